@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// One subcommand of cardloom-cli. `run` gets the arguments after the subcommand's name and
+// returns the process exit code.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(const QStringList& args);
+};
+
+// Every subcommand, each defined in its own file.
+int runVersion(const QStringList& args);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds Cardloom into build/ (or $CARDLOOM_BUILD_DIR), installing what is missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+build=${CARDLOOM_BUILD_DIR:-$root/build}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CARDLOOM_BUILD_TYPE:-Debug}" >/dev/null
+fi
+cmake --build "$build" "$@"
