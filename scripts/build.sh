@@ -4,7 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${CARDLOOM_BUILD_DIR:-$root/build}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CARDLOOM_BUILD_TYPE:-Debug}" >/dev/null
-fi
+# Configuring every time is cheap and picks up subsystem folders that appeared since.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CARDLOOM_BUILD_TYPE:-Debug}" >/dev/null
 cmake --build "$build" "$@"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+// The agreed way for any part of the program to reach shared in-memory state. The card list and
+// tag list accessors join it with the controllers that own them; the theme counter lives here.
+class GlobalState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int themeMode READ themeMode NOTIFY themeModeChanged)
+public:
+    static GlobalState& instance();
+
+    // A change counter (not a theme): raised by one each time the user picks a theme.
+    int themeMode() const { return m_themeMode; }
+    Q_INVOKABLE void notifyThemeModeChanged();
+
+signals:
+    void themeModeChanged();
+
+private:
+    int m_themeMode = 0;
+};

@@ -1,0 +1,115 @@
+#include "ui/Startup.h"
+
+#include "shell/Console.h"
+#include "shell/DataDirectory.h"
+#include "shell/FeatureToggle.h"
+#include "shell/LinkSchemeRegistration.h"
+#include "shell/LocalConfigService.h"
+#include "shell/PreferenceStore.h"
+#include "shell/ServiceRegistry.h"
+#include "ui/ScreenshotTaker.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace {
+
+// "0:00:00.012345": hours, minutes, seconds and microseconds of an elapsed time.
+QString formatElapsed(qint64 nanoseconds) {
+    const qint64 micros = nanoseconds / 1000;
+    const qint64 seconds = micros / 1000000;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(seconds / 3600)
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(micros % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+struct Options {
+    QString dataDir;
+    QString screenshot;
+    QString link;
+};
+
+Options parseOptions(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Cardloom, notes on small linked cards"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep the database and preferences in <dir>."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the window after start-up into the PNG <file> and exit."),
+        QStringLiteral("file"));
+    parser.addOption(dataDir);
+    parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("link"), QStringLiteral("A cardloom:// link."));
+    parser.process(app);
+    Options options;
+    options.dataDir = parser.value(dataDir);
+    options.screenshot = parser.value(screenshot);
+    const QStringList positional = parser.positionalArguments();
+    options.link = positional.isEmpty() ? QString() : positional.first();
+    return options;
+}
+
+}  // namespace
+
+namespace Startup {
+
+int run(int argc, char* argv[]) {
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    Console::install();
+
+    // Charts need a widgets application object.
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("cardloom"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CARDLOOM_VERSION));
+    const Options options = parseOptions(app);
+    DataDirectory::set(options.dataDir);
+
+    auto& registry = ServiceRegistry::instance();
+    auto preferences = registry.putPermanent(std::make_shared<PreferenceStore>(
+        DataDirectory::filePath(QLatin1String(PreferenceStore::kFileName))));
+
+    QSizeF windowSize(LocalConfigService::kDefaultWidth, LocalConfigService::kDefaultHeight);
+    if (FeatureToggle::isDesktop()) {
+        windowSize = LocalConfigService(*preferences).readWindowSize();
+    }
+
+    LinkSchemeRegistration::registerAtStartup(QCoreApplication::applicationFilePath());
+
+    qInfo().noquote() << "Initialize time:  " + formatElapsed(stopwatch.nsecsElapsed());
+
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("width"), windowSize.width()},
+                                 {QStringLiteral("height"), windowSize.height()}});
+    engine.load(QUrl(QStringLiteral("qrc:/Cardloom/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        std::fprintf(stderr, "The user interface failed to load\n");
+        return 1;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window) {
+        window->requestActivate();
+    }
+    if (!options.screenshot.isEmpty()) {
+        if (!window) {
+            std::fprintf(stderr, "No window to take a screenshot of\n");
+            return 1;
+        }
+        new ScreenshotTaker(window, options.screenshot, &app);
+    }
+    const int code = app.exec();
+    preferences->flush();
+    return code;
+}
+
+}  // namespace Startup
