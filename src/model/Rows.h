@@ -141,7 +141,7 @@ struct MetaCardProjectRowValues {
 };
 
 struct ConfigRow {  // config_rows
-    QString id;     // the key
+    QString id;  // the key
     QString value;
     QDateTime createdAt;
     QDateTime updatedAt;
