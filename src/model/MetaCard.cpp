@@ -146,9 +146,9 @@ QJsonObject MetaCard::toJson() const {
 }
 
 MetaCard MetaCard::fromJson(const QJsonObject& object) {
-    MetaCard card;
-    if (auto value = JsonRead::text(kWhat, object, QLatin1StringView("id")))
-        card.id = std::move(*value);
+    // No random id is drawn when the object names one.
+    auto id = JsonRead::text(kWhat, object, QLatin1StringView("id"));
+    MetaCard card{.id = id ? std::move(*id) : Id::newId()};
     if (auto value = JsonRead::text(kWhat, object, QLatin1StringView("title")))
         card.title = std::move(*value);
     if (auto value = JsonRead::text(kWhat, object, QLatin1StringView("content")))
