@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import Cardloom
 
-// The application frame.
+// The application frame: one navigation stack whose bottom is the home frame, the message bar
+// and the confirmation dialog shared by every screen.
 Item {
     id: app
     property var appWindow
@@ -9,4 +11,49 @@ Item {
     AppFrame {
         window: app.appWindow
     }
+
+    HomeController {
+        id: homeController
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Layout {
+            homeController: homeController
+        }
+    }
+
+    Connections {
+        target: Router
+        function onPushRequested(screen, controller, argument, replace) {
+            const properties = { controller: controller, argument: argument }
+            if (replace)
+                stack.replace(screen, properties)
+            else
+                stack.push(screen, properties)
+        }
+        function onPopRequested() { stack.pop() }
+        function onPopToHomeRequested() { stack.pop(null) }
+    }
+
+    MessageBarHost {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    SimpleDialog {
+        id: simpleDialog
+        anchors.centerIn: parent
+    }
+
+    Connections {
+        target: UserMessages
+        function onDialogRequested(title, content, onConfirm) {
+            simpleDialog.ask(title, content, onConfirm)
+        }
+    }
+
+    Component.onDestruction: Router.resetForRestart()
 }

@@ -1,5 +1,8 @@
 #include "shell/GlobalState.h"
 
+#include "model/CardCollection.h"
+#include "shell/ServiceRegistry.h"
+
 GlobalState& GlobalState::instance() {
     static GlobalState state;
     return state;
@@ -8,4 +11,17 @@ GlobalState& GlobalState::instance() {
 void GlobalState::notifyThemeModeChanged() {
     ++m_themeMode;
     emit themeModeChanged();
+}
+
+const QList<MetaCard>& GlobalState::metaCards() {
+    static const QList<MetaCard> none;
+    auto& registry = ServiceRegistry::instance();
+    return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCards() : none;
+}
+
+const QHash<QString, MetaCard>& GlobalState::metaCardsMap() {
+    static const QHash<QString, MetaCard> none;
+    auto& registry = ServiceRegistry::instance();
+    return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCardsMap()
+                                          : none;
 }

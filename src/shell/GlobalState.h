@@ -1,5 +1,9 @@
 #pragma once
 
+#include "model/MetaCard.h"
+
+#include <QHash>
+#include <QList>
 #include <QObject>
 
 // The agreed way for any part of the program to reach shared in-memory state. The card list and
@@ -9,6 +13,11 @@ class GlobalState : public QObject {
     Q_PROPERTY(int themeMode READ themeMode NOTIFY themeModeChanged)
 public:
     static GlobalState& instance();
+
+    // Every card with its relations, most recently updated first, and the same by id: the
+    // collection registered by the application frame (empty before it exists).
+    static const QList<MetaCard>& metaCards();
+    static const QHash<QString, MetaCard>& metaCardsMap();
 
     // A change counter (not a theme): raised by one each time the user picks a theme.
     int themeMode() const { return m_themeMode; }

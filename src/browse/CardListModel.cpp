@@ -1,0 +1,203 @@
+#include "browse/CardListModel.h"
+
+#include <QSet>
+
+namespace {
+
+QStringList titlesOf(const QList<MetaCard>& cards) {
+    QStringList titles;
+    titles.reserve(cards.size());
+    for (const MetaCard& card : cards) {
+        titles.append(card.title);
+    }
+    return titles;
+}
+
+bool sameRelations(const QList<MetaCard>& a, const QList<MetaCard>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].id != b[i].id || a[i].title != b[i].title) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int CardListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant CardListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) {
+        return {};
+    }
+    const MetaCard& card = m_cards.at(index.row());
+    switch (role) {
+        case IdRole:
+            return card.id;
+        case Qt::DisplayRole:
+        case TitleRole:
+            return card.title;
+        case ContentRole:
+            return card.content;
+        case CreatedAtRole:
+            return card.createdAt ? QVariant(*card.createdAt) : QVariant();
+        case UpdatedAtRole:
+            return card.updatedAt ? QVariant(*card.updatedAt) : QVariant();
+        case TagsRole:
+            return card.tags;
+        case FromTitlesRole:
+            return titlesOf(card.from);
+        case ChildTitlesRole:
+            return titlesOf(card.toWithoutFrom());
+        case ChildCountRole:
+            return static_cast<int>(card.to.size());
+        case ParentCountRole:
+            return static_cast<int>(card.from.size());
+    }
+    return {};
+}
+
+QHash<int, QByteArray> CardListModel::roleNames() const {
+    return {
+        {IdRole, "cardId"},
+        {TitleRole, "title"},
+        {ContentRole, "content"},
+        {CreatedAtRole, "createdAt"},
+        {UpdatedAtRole, "updatedAt"},
+        {TagsRole, "tags"},
+        {FromTitlesRole, "fromTitles"},
+        {ChildTitlesRole, "childTitles"},
+        {ChildCountRole, "childCount"},
+        {ParentCountRole, "parentCount"},
+    };
+}
+
+int CardListModel::indexOf(const QString& id) const {
+    for (int i = 0; i < count(); ++i) {
+        if (m_cards[i].id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CardListModel::sameContent(const MetaCard& a, const MetaCard& b) {
+    return a.id == b.id && a.updatedAt == b.updatedAt && a.createdAt == b.createdAt &&
+           a.title == b.title && a.content == b.content && a.tags == b.tags &&
+           sameRelations(a.from, b.from) && sameRelations(a.to, b.to) &&
+           sameRelations(a.references, b.references) &&
+           sameRelations(a.referenced, b.referenced);
+}
+
+void CardListModel::reset(const QList<MetaCard>& cards) {
+    beginResetModel();
+    m_cards = cards;
+    endResetModel();
+    ++m_resets;
+}
+
+void CardListModel::setCards(const QList<MetaCard>& cards) {
+    const int before = count();
+    if (m_cards.isEmpty() || cards.isEmpty()) {
+        if (!m_cards.isEmpty() || !cards.isEmpty()) {
+            if (m_cards.isEmpty()) {
+                beginInsertRows({}, 0, static_cast<int>(cards.size()) - 1);
+                m_cards = cards;
+                endInsertRows();
+            } else {
+                beginRemoveRows({}, 0, count() - 1);
+                m_cards.clear();
+                endRemoveRows();
+            }
+        }
+        if (count() != before) {
+            emit countChanged();
+        }
+        return;
+    }
+
+    QSet<QString> wanted;
+    wanted.reserve(cards.size());
+    for (const MetaCard& card : cards) {
+        wanted.insert(card.id);
+    }
+
+    // 1. Remove the cards that are gone, in contiguous runs from the end.
+    for (int end = count() - 1; end >= 0;) {
+        if (wanted.contains(m_cards[end].id)) {
+            --end;
+            continue;
+        }
+        int start = end;
+        while (start > 0 && !wanted.contains(m_cards[start - 1].id)) {
+            --start;
+        }
+        beginRemoveRows({}, start, end);
+        m_cards.remove(start, end - start + 1);
+        endRemoveRows();
+        end = start - 1;
+    }
+
+    // 2. Walk the new order: keep, move up, or insert. Searching for a moved card is bounded;
+    // a reorder of most of the list falls back to a reset.
+    QSet<QString> present;
+    present.reserve(m_cards.size());
+    for (const MetaCard& card : std::as_const(m_cards)) {
+        present.insert(card.id);
+    }
+    const qsizetype budget = 8 * cards.size() + 1024;
+    qsizetype spent = 0;
+    for (int i = 0; i < cards.size(); ++i) {
+        const MetaCard& card = cards[i];
+        if (i < count() && m_cards[i].id == card.id) {
+            if (!sameContent(m_cards[i], card)) {
+                m_cards[i] = card;
+                emit dataChanged(index(i), index(i));
+            } else {
+                m_cards[i] = card;  // adopt the fresh relation lists silently
+            }
+            continue;
+        }
+        int found = -1;
+        for (int j = i + 1; present.contains(card.id) && j < count(); ++j) {
+            if (++spent > budget) {
+                break;
+            }
+            if (m_cards[j].id == card.id) {
+                found = j;
+                break;
+            }
+        }
+        if (spent > budget) {
+            reset(cards);
+            if (count() != before) {
+                emit countChanged();
+            }
+            return;
+        }
+        if (found >= 0) {
+            beginMoveRows({}, found, found, {}, i);
+            m_cards.move(found, i);
+            endMoveRows();
+            const bool changed = !sameContent(m_cards[i], card);
+            m_cards[i] = card;
+            if (changed) {
+                emit dataChanged(index(i), index(i));
+            }
+        } else {
+            beginInsertRows({}, i, i);
+            m_cards.insert(i, card);
+            endInsertRows();
+        }
+    }
+    if (count() != before) {
+        emit countChanged();
+    }
+}

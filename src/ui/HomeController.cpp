@@ -1,0 +1,41 @@
+#include "ui/HomeController.h"
+
+#include "shell/ServiceRegistry.h"
+#include "store/MetaCardRepository.h"
+
+namespace {
+template <class T>
+std::shared_ptr<T> unowned(T* object) {
+    return std::shared_ptr<T>(object, [](T*) {});
+}
+}  // namespace
+
+HomeController::HomeController(QObject* parent) : QObject(parent) {
+    auto& registry = ServiceRegistry::instance();
+    registry.put(unowned(this));
+    registry.put(unowned(static_cast<CardCollection*>(this)));
+    if (registry.has<MetaCardRepository>()) {
+        m_subscription = registry.find<MetaCardRepository>()->watchListAllMetaCards(
+            [this](QList<MetaCard> cards) { setMetaCards(cards); });
+    }
+}
+
+HomeController::~HomeController() {
+    m_subscription.cancel();
+    auto& registry = ServiceRegistry::instance();
+    if (registry.has<HomeController>() && registry.find<HomeController>().get() == this) {
+        registry.remove<HomeController>();
+        registry.remove<CardCollection>();
+    }
+}
+
+void HomeController::setMetaCards(const QList<MetaCard>& cards) {
+    m_metaCards = cards;
+    m_metaCardsMap.clear();
+    m_metaCardsMap.reserve(cards.size());
+    for (const MetaCard& card : cards) {
+        m_metaCardsMap.insert(card.id, card);
+    }
+    m_model.setCards(cards);
+    emit metaCardsChanged();
+}

@@ -1,0 +1,116 @@
+#include "browse/CardListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QList<MetaCard> cardsOf(const QString& ids, const QString& edited = {}) {
+    QList<MetaCard> cards;
+    for (QChar c : ids) {
+        const QString id(c);
+        cards.append(MetaCard{.id = id,
+                              .title = "title " + id,
+                              .content = edited.contains(c) ? "edited" : "body"});
+    }
+    return cards;
+}
+
+QString idsOf(const CardListModel& model) {
+    QString ids;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        ids += model.data(model.index(i), CardListModel::IdRole).toString();
+    }
+    return ids;
+}
+
+}  // namespace
+
+class TestCardListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void updatesRowByRow_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<int>("changedRows");
+        QTest::newRow("same") << "abcde" << "abcde" << "" << 0;
+        QTest::newRow("edited in place") << "abcde" << "abcde" << "c" << 1;
+        QTest::newRow("edited moves to top") << "abcde" << "dabce" << "d" << 1;
+        QTest::newRow("new card on top") << "abcde" << "xabcde" << "" << 0;
+        QTest::newRow("removed") << "abcde" << "abde" << "" << 0;
+        QTest::newRow("removed runs") << "abcdefgh" << "adh" << "" << 0;
+        QTest::newRow("mixed") << "abcdef" << "xfbzd" << "b" << 1;
+        QTest::newRow("reversed") << "abcdef" << "fedcba" << "" << 0;
+        QTest::newRow("from empty") << "" << "abc" << "" << 0;
+        QTest::newRow("to empty") << "abc" << "" << "" << 0;
+    }
+    void updatesRowByRow() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, edited);
+        QFETCH(int, changedRows);
+        CardListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setCards(cardsOf(before));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setCards(cardsOf(after, edited));
+        QCOMPARE(idsOf(model), after);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), changedRows);
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const QString expected = edited.contains(after[i]) ? "edited" : "body";
+            QCOMPARE(model.data(model.index(i), CardListModel::ContentRole).toString(), expected);
+        }
+    }
+
+    void relationChangeIsAChange() {
+        CardListModel model;
+        QList<MetaCard> cards = cardsOf("ab");
+        model.setCards(cards);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        cards = cardsOf("ab");
+        cards[1].to.append(MetaCard{.id = "a", .title = "title a"});
+        model.setCards(cards);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(model.data(model.index(1), CardListModel::ChildTitlesRole).toStringList(),
+                 QStringList{"title a"});
+    }
+
+    void childrenThatAreParentsAreNotListed() {
+        MetaCard card{.id = "c", .title = "C"};
+        const MetaCard p{.id = "p", .title = "P"};
+        card.from = {p};
+        card.to = {p, MetaCard{.id = "k", .title = "K"}};
+        CardListModel model;
+        model.setCards({card});
+        QCOMPARE(model.data(model.index(0), CardListModel::ChildTitlesRole).toStringList(),
+                 QStringList{"K"});
+        QCOMPARE(model.data(model.index(0), CardListModel::ChildCountRole).toInt(), 2);
+    }
+
+    void largeListMovesWithoutReset() {
+        QList<MetaCard> cards;
+        for (int i = 0; i < 20000; ++i) {
+            cards.append(MetaCard{.id = QString::number(i), .title = QString::number(i)});
+        }
+        CardListModel model;
+        model.setCards(cards);
+        // The last card edited: it moves to the top.
+        QList<MetaCard> next = cards;
+        MetaCard moved = next.takeLast();
+        moved.content = "new";
+        next.prepend(moved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        model.setCards(next);
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(model.resetCount(), 0);
+        QCOMPARE(model.cardAt(0).id, QString("19999"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardListModel)
+#include "tst_card_list_model.moc"
