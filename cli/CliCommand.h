@@ -12,3 +12,5 @@ struct CliCommand {
 
 // Every subcommand, each defined in its own file.
 int runVersion(const QStringList& args);
+int runParse(const QStringList& args);
+int runRender(const QStringList& args);

@@ -9,6 +9,9 @@ namespace {
 
 const CliCommand kCommands[] = {
     {"version", "version            print the version of the program", runVersion},
+    {"parse", "parse [--jsonl]    print the syntax tree of a card body read on stdin", runParse},
+    {"render", "render [--latex] [--jump] [--selection START END]  print a body's rendered runs",
+     runRender},
 };
 
 void printUsage(FILE* out) {

@@ -1,0 +1,183 @@
+#include "markup/RichTextVisitor.h"
+
+namespace {
+
+const QString kZeroWidth = QStringLiteral("\u200B");
+const QString kStar = QStringLiteral("*");
+
+}  // namespace
+
+RichTextVisitor::RichTextVisitor(RunStyle style, TextSelection selection, bool withJump,
+                                 bool renderLatex, FormulaCheck canTypeset)
+    : m_style(style),
+      m_selection(selection),
+      m_withJump(withJump),
+      m_renderLatex(renderLatex),
+      m_canTypeset(std::move(canTypeset)) {}
+
+void RichTextVisitor::visit(const AstNode& node) {
+    switch (node.kind) {
+        case AstNode::Kind::Text:
+            return visitText(node);
+        case AstNode::Kind::ListDot:
+            return visitListDot(node);
+        case AstNode::Kind::Latex:
+            return visitLatex(node);
+        case AstNode::Kind::Reference:
+            return visitReference(node);
+        case AstNode::Kind::Italic:
+            return visitItalic(node);
+        case AstNode::Kind::Bold:
+            return visitBold(node);
+        case AstNode::Kind::Root:
+            break;
+    }
+    throw UnsupportedNodeError(QLatin1String("Not support node inside ast: ") + node.toString());
+}
+
+void RichTextVisitor::addPlain(QString text, const RunStyle& style) {
+    RichRun run;
+    run.kind = RichRun::Kind::Plain;
+    run.style = style;
+    run.actual = text;
+    run.text = std::move(text);
+    m_spans.append(std::move(run));
+}
+
+void RichTextVisitor::addSubstitute(QString shown, QString actual, const RunStyle& style) {
+    RichRun run;
+    run.kind = RichRun::Kind::Substitute;
+    run.style = style;
+    run.text = std::move(shown);
+    run.actual = std::move(actual);
+    m_spans.append(std::move(run));
+}
+
+void RichTextVisitor::visitText(const AstNode& node) {
+    addPlain(node.text, m_style);
+}
+
+void RichTextVisitor::visitListDot(const AstNode& node) {
+    RunStyle bold = m_style;
+    bold.bold = true;
+    addPlain(node.text, bold);
+    addSubstitute(QStringLiteral("•"), kStar, bold);
+    addPlain(QStringLiteral(" "), bold);
+}
+
+void RichTextVisitor::visitLatex(const AstNode& node) {
+    const QString source = QLatin1String("$$") + node.text + QLatin1String("$$");
+    if (!m_renderLatex) {
+        addPlain(source, m_style);
+        return;
+    }
+    if (m_canTypeset && !m_canTypeset(node.text, node.isBlock)) {
+        addPlain(node.text, m_style);
+        return;
+    }
+    RichRun run;
+    run.kind = RichRun::Kind::Formula;
+    run.style = m_style;
+    run.isBlock = node.isBlock;
+    run.text = node.text;
+    run.actual = source;
+    m_spans.append(std::move(run));
+}
+
+void RichTextVisitor::visitReference(const AstNode& node) {
+    RunStyle accent = m_style;
+    accent.accent = true;
+    addPlain(QLatin1String("[[") + node.text + QLatin1String("]]"), accent);
+    if (m_withJump) {
+        m_spans.last().jump = true;
+        m_spans.last().title = node.text;
+    }
+}
+
+// Marks stay hidden while the selection touches neither end of the span: both of its ends lie
+// before the span's start or after its end. No selection (-1, -1) always hides them.
+bool RichTextVisitor::marksHidden(const AstNode& span) const {
+    if (span.children.empty()) {
+        return false;
+    }
+    const auto outside = [&span](qsizetype offset) {
+        return offset < span.start || offset > span.end;
+    };
+    return outside(m_selection.start) && outside(m_selection.end);
+}
+
+// The runs of the marks are written around the children's runs directly; whether the marks
+// show is known before the children are visited.
+void RichTextVisitor::visitItalic(const AstNode& node) {
+    const RunStyle outer = m_style;
+    RunStyle& style = m_style;
+    style.italic = true;
+    style.resetLetterSpacing = true;
+    const bool hidden = marksHidden(node);
+    if (hidden) {
+        addSubstitute(kZeroWidth, kStar, style);
+        addPlain(QString(), style);
+    } else {
+        addPlain(kStar, style);
+    }
+    for (const AstNode& child : node.children) {
+        switch (child.kind) {
+            case AstNode::Kind::Text:
+                visitText(child);
+                break;
+            case AstNode::Kind::Bold:
+                visitBold(child);
+                break;
+            case AstNode::Kind::Reference:
+                visitReference(child);
+                break;
+            default:
+                throw UnsupportedNodeError(QLatin1String("Not support node inside italic: ") +
+                                           child.toString());
+        }
+    }
+    if (hidden) {
+        addSubstitute(kZeroWidth, kStar, style);
+    } else {
+        addPlain(kStar, style);
+    }
+    m_style = outer;
+}
+
+void RichTextVisitor::visitBold(const AstNode& node) {
+    const RunStyle outer = m_style;
+    RunStyle& style = m_style;
+    style.bold = true;
+    style.resetLetterSpacing = true;
+    const bool hidden = marksHidden(node);
+    if (hidden) {
+        addSubstitute(kZeroWidth, kStar, style);
+        addSubstitute(kZeroWidth, kStar, style);
+        addSubstitute(QString(), QString(), style);
+    } else {
+        addPlain(QStringLiteral("**"), style);
+    }
+    for (const AstNode& child : node.children) {
+        switch (child.kind) {
+            case AstNode::Kind::Text:
+                visitText(child);
+                break;
+            case AstNode::Kind::Italic:
+                visitItalic(child);
+                break;
+            case AstNode::Kind::Reference:
+                visitReference(child);
+                break;
+            default:
+                throw UnsupportedNodeError(QLatin1String("Not support node inside bold: ") +
+                                           child.toString());
+        }
+    }
+    if (hidden) {
+        addSubstitute(kZeroWidth, kStar, style);
+        addSubstitute(kZeroWidth, kStar, style);
+    } else {
+        addPlain(QStringLiteral("**"), style);
+    }
+    m_style = outer;
+}

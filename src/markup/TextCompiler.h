@@ -1,0 +1,24 @@
+#pragma once
+
+#include "markup/RichText.h"
+#include "markup/RichTextVisitor.h"
+
+#include <QString>
+
+// Renders a card body. Every call parses the body again; nothing is cached.
+class TextCompiler {
+public:
+    explicit TextCompiler(QString text) : m_text(std::move(text)) {}
+
+    const QString& text() const { return m_text; }
+
+    // The reading renderer: the body's runs over the base `style` (see RichText.h). Card tiles
+    // and details pass renderLatex and withJump on and no selection; a rich-mode text field
+    // passes its selection. A body the parser rejects is shown as one plain run of the body.
+    RichText buildRichText(RunStyle style = {}, bool renderLatex = false,
+                           TextSelection selection = {}, bool withJump = false,
+                           const RichTextVisitor::FormulaCheck& canTypeset = {}) const;
+
+private:
+    QString m_text;
+};

@@ -1,0 +1,426 @@
+#include "markup/TextParser.h"
+
+#include "markup/MarkupPatterns.h"
+
+namespace {
+
+// "." of the patterns matches anything but these.
+inline bool isLineTerminator(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+// ECMAScript "\s": WhiteSpace (tab, VT, FF, space, NBSP, BOM, the Zs separators) and
+// LineTerminator.
+inline bool isSpace(char16_t c) {
+    if (c < 0x80) {
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    }
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// The characters a plain-text run stops at.
+inline bool isPlainStop(char16_t c) {
+    return c == u'*' || c == u' ' || c == u'[' || c == u']' || c == u'\n' || c == u'$';
+}
+
+}  // namespace
+
+TextParser::TextParser(const QString& text)
+    : m_text(text), m_data(m_text.constData()), m_length(m_text.size()), m_current(&m_root) {}
+
+QString TextParser::remained() const {
+    return m_text.mid(m_position);
+}
+
+AstNode TextParser::parse() {
+    while (m_position < m_length) {
+        parseElement();
+    }
+    fillTexts(m_root);
+    m_current = &m_root;
+    return std::move(m_root);
+}
+
+// The first offset >= from where `scan` finds its mark, or the body's length when there is none.
+// The cache remembers the last search: no mark lies in [cache.from, cache.found), so any later
+// search starting inside that range is answered at once and one starting before it scans only
+// up to cache.from. The parser's searches start at its offset plus at most 4 and its offset
+// only grows, so each mark's searches together read the body about once.
+template <typename Scan>
+qsizetype TextParser::cachedNext(NextCache& cache, qsizetype from, Scan scan) {
+    if (from >= m_length) {
+        return m_length;
+    }
+    if (cache.from >= 0 && from >= cache.from && from <= cache.found) {
+        return cache.found;
+    }
+    qsizetype found;
+    if (cache.from >= 0 && from < cache.from) {
+        found = scan(from, cache.from);
+        if (found == cache.from) {
+            found = cache.found;
+        }
+    } else {
+        found = scan(from, m_length);
+    }
+    cache.from = from;
+    cache.found = found;
+    return found;
+}
+
+// Scans below return the first match in [from, stop), or stop; a match may read past stop.
+
+qsizetype TextParser::nextStar(qsizetype from) {
+    return cachedNext(m_star, from, [this](qsizetype i, qsizetype stop) {
+        const qsizetype at = QStringView(m_data, stop).indexOf(u'*', i);
+        return at < 0 ? stop : at;
+    });
+}
+
+qsizetype TextParser::nextDoubleStar(qsizetype from) {
+    return cachedNext(m_doubleStar, from, [this](qsizetype i, qsizetype stop) {
+        const QStringView view(m_data, stop);
+        while (true) {
+            const qsizetype at = view.indexOf(u'*', i);
+            if (at < 0) {
+                return stop;
+            }
+            if (at + 1 < m_length && m_data[at + 1] == u'*') {
+                return at;
+            }
+            i = at + 2;
+        }
+    });
+}
+
+qsizetype TextParser::nextTripleStar(qsizetype from) {
+    return cachedNext(m_tripleStar, from, [this](qsizetype i, qsizetype stop) {
+        const QStringView view(m_data, stop);
+        while (true) {
+            const qsizetype at = view.indexOf(u'*', i);
+            if (at < 0) {
+                return stop;
+            }
+            if (at + 2 < m_length && m_data[at + 1] == u'*' && m_data[at + 2] == u'*') {
+                return at;
+            }
+            i = at + 1;
+        }
+    });
+}
+
+qsizetype TextParser::nextReferenceClose(qsizetype from) {
+    return cachedNext(m_referenceClose, from, [this](qsizetype i, qsizetype stop) {
+        const QStringView view(m_data, stop);
+        while (true) {
+            const qsizetype at = view.indexOf(u']', i);
+            if (at < 0) {
+                return stop;
+            }
+            if (at + 1 < m_length && m_data[at + 1] == u']') {
+                return at;
+            }
+            i = at + 2;
+        }
+    });
+}
+
+qsizetype TextParser::nextDoubleDollar(qsizetype from) {
+    return cachedNext(m_doubleDollar, from, [this](qsizetype i, qsizetype stop) {
+        const QStringView view(m_data, stop);
+        while (true) {
+            const qsizetype at = view.indexOf(u'$', i);
+            if (at < 0) {
+                return stop;
+            }
+            if (at + 1 < m_length && m_data[at + 1] == u'$') {
+                return at;
+            }
+            i = at + 2;
+        }
+    });
+}
+
+qsizetype TextParser::nextLineTerminator(qsizetype from) {
+    return cachedNext(m_lineTerminator, from, [this](qsizetype i, qsizetype stop) {
+        while (i < stop && !isLineTerminator(m_data[i].unicode())) {
+            ++i;
+        }
+        return i;
+    });
+}
+
+qsizetype TextParser::nextNonSpace(qsizetype from) {
+    return cachedNext(m_nonSpace, from, [this](qsizetype i, qsizetype stop) {
+        while (i < stop && isSpace(m_data[i].unicode())) {
+            ++i;
+        }
+        return i;
+    });
+}
+
+// ListText.pattern "(\n+|^)\s*\* ": offset 0 or a "\n" here; "\s" covers further line breaks.
+bool TextParser::isList() {
+    const qsizetype p = m_position;
+    if (p != 0 && m_data[p] != u'\n') {
+        return false;
+    }
+    const qsizetype q = nextNonSpace(p);
+    if (q + 1 < m_length && m_data[q] == u'*' && m_data[q + 1] == u' ') {
+        m_matchEnd = q + 2;
+        return true;
+    }
+    return false;
+}
+
+// BoldItalicText.pattern "\*\*\*(.+?)\*\*\*": the lazy content ends at the first "***" after at
+// least one character, and holds no line terminator; the content may not start or end with " ".
+bool TextParser::isBoldItalic() {
+    const qsizetype p = m_position;
+    if (p + 2 >= m_length || m_data[p] != u'*' || m_data[p + 1] != u'*' || m_data[p + 2] != u'*') {
+        return false;
+    }
+    const qsizetype close = nextTripleStar(p + 4);
+    if (close >= m_length || nextLineTerminator(p + 3) < close) {
+        return false;
+    }
+    if (m_data[p + 3] == u' ' || m_data[close - 1] == u' ') {
+        return false;
+    }
+    m_matchEnd = close + 3;
+    return true;
+}
+
+bool TextParser::isBold() {
+    const qsizetype p = m_position;
+    if (p + 1 >= m_length || m_data[p] != u'*' || m_data[p + 1] != u'*') {
+        return false;
+    }
+    const qsizetype close = nextDoubleStar(p + 3);
+    if (close >= m_length || nextLineTerminator(p + 2) < close) {
+        return false;
+    }
+    if (m_data[p + 2] == u' ' || m_data[close - 1] == u' ') {
+        return false;
+    }
+    m_matchEnd = close + 2;
+    return true;
+}
+
+// With a limit the pattern sees the body cut there: the closing "*" must lie before it.
+bool TextParser::isItalic(qsizetype limit) {
+    const qsizetype p = m_position;
+    if (m_data[p] != u'*') {
+        return false;
+    }
+    const qsizetype close = nextStar(p + 2);
+    if (close >= limit || nextLineTerminator(p + 1) < close) {
+        return false;
+    }
+    if (m_data[p + 1] == u' ' || m_data[close - 1] == u' ') {
+        return false;
+    }
+    m_matchEnd = close + 1;
+    return true;
+}
+
+bool TextParser::isReference() {
+    const qsizetype p = m_position;
+    if (p + 1 >= m_length || m_data[p] != u'[' || m_data[p + 1] != u'[') {
+        return false;
+    }
+    const qsizetype close = nextReferenceClose(p + 2);
+    if (close >= m_length || nextLineTerminator(p + 2) < close) {
+        return false;
+    }
+    m_matchEnd = close + 2;
+    return true;
+}
+
+// Dot-all: a formula may span lines.
+bool TextParser::isLatex() {
+    const qsizetype p = m_position;
+    if (p + 1 >= m_length || m_data[p] != u'$' || m_data[p + 1] != u'$') {
+        return false;
+    }
+    const qsizetype close = nextDoubleDollar(p + 2);
+    if (close >= m_length) {
+        return false;
+    }
+    m_matchEnd = close + 2;
+    return true;
+}
+
+void TextParser::parseElement() {
+    const char16_t c = m_data[m_position].unicode();
+    if ((m_position == 0 || c == u'\n') && isList()) {
+        parseList();
+        return;
+    }
+    switch (c) {
+        case u'*':
+            if (isBoldItalic()) {
+                parseBoldItalic();
+            } else if (isBold()) {
+                parseBold();
+            } else if (isItalic(m_length)) {
+                parseItalic();
+            } else {
+                parseText();
+            }
+            return;
+        case u'[':
+            if (isReference()) {
+                parseReference();
+            } else {
+                parseText();
+            }
+            return;
+        case u'$':
+            if (isLatex()) {
+                parseLatex();
+            } else {
+                parseText();
+            }
+            return;
+        default:
+            parseText();
+    }
+}
+
+AstNode& TextParser::addNode(AstNode::Kind kind, qsizetype start, qsizetype end) {
+    return m_current->children.emplace_back(kind, start, end);
+}
+
+void TextParser::consumeMark(qsizetype length, QStringView pattern) {
+    for (qsizetype i = 0; i < length; ++i) {
+        if (m_position + i >= m_length || m_data[m_position + i] != u'*') {
+            throw ParseException(pattern.toString(), remained());
+        }
+    }
+    m_position += length;
+}
+
+void TextParser::parseList() {
+    const qsizetype start = m_position;
+    AstNode& node = addNode(AstNode::Kind::ListDot, start, m_matchEnd);
+    node.text = QString(m_data + start, m_matchEnd - 2 - start);
+    m_position = m_matchEnd;
+}
+
+// A plain-text run, or the one character here when it is one a run stops at. It joins the
+// text node before it, if any: the same as merging adjacent text nodes afterwards.
+void TextParser::parseText() {
+    const qsizetype start = m_position;
+    qsizetype i = start;
+    while (i < m_length && !isPlainStop(m_data[i].unicode())) {
+        ++i;
+    }
+    if (i == start) {
+        ++i;
+    }
+    m_position = i;
+    auto& siblings = m_current->children;
+    if (!siblings.empty() && siblings.back().kind == AstNode::Kind::Text) {
+        siblings.back().end = i;
+    } else {
+        addNode(AstNode::Kind::Text, start, i);
+    }
+}
+
+void TextParser::parseReference() {
+    const qsizetype start = m_position;
+    AstNode& node = addNode(AstNode::Kind::Reference, start, m_matchEnd);
+    node.text = QString(m_data + start + 2, m_matchEnd - start - 4);
+    m_position = m_matchEnd;
+}
+
+void TextParser::parseLatex() {
+    const qsizetype start = m_position;
+    const bool atLineStart = start == 0 || m_data[start - 1] == u'\n';
+    const qsizetype end = m_matchEnd;
+    AstNode& node = addNode(AstNode::Kind::Latex, start, end);
+    node.text = QString(m_data + start + 2, end - start - 4);
+    node.isBlock = atLineStart && (end == m_length || m_data[end] == u'\n');
+    m_position = end;
+}
+
+// Content: references and plain text. The span ends at the first "*" after at least one
+// character (callers have checked that no line break comes first). A reference inside may run
+// past that "*"; then the closing "*" is expected where the reference ends, and the node's end
+// is where its closing mark really is.
+void TextParser::parseItalic() {
+    const qsizetype start = m_position;
+    const qsizetype close = nextStar(start + 2);
+    AstNode* parent = m_current;
+    AstNode& node = addNode(AstNode::Kind::Italic, start, close + 1);
+    m_current = &node;
+    m_position += 1;
+    while (m_position < close) {
+        if (m_data[m_position] == u'[' && isReference()) {
+            parseReference();
+        } else {
+            parseText();
+        }
+    }
+    consumeMark(1, ItalicText::mark);
+    node.end = m_position;
+    m_current = parent;
+}
+
+// Content: references, italic spans that close before the bold's closing marks, plain text.
+void TextParser::parseBold() {
+    const qsizetype start = m_position;
+    const qsizetype end = m_matchEnd;
+    AstNode* parent = m_current;
+    AstNode& node = addNode(AstNode::Kind::Bold, start, end);
+    m_current = &node;
+    m_position += 2;
+    while (m_position < end - 2) {
+        const char16_t c = m_data[m_position].unicode();
+        if (c == u'[' && isReference()) {
+            parseReference();
+        } else if (c == u'*' && isItalic(end - 2)) {
+            parseItalic();
+        } else {
+            parseText();
+        }
+    }
+    consumeMark(2, BoldText::mark);
+    node.end = m_position;
+    m_current = parent;
+}
+
+// "***": a bold node whose first child is the italic opened by the third "*"; that italic ends
+// at the first "*" after at least one character, and the rest up to the closing "**" is
+// references and plain text ("***a*b***" is bold[italic "a", text "b*"]).
+void TextParser::parseBoldItalic() {
+    const qsizetype start = m_position;
+    const qsizetype end = m_matchEnd;
+    AstNode* parent = m_current;
+    AstNode& node = addNode(AstNode::Kind::Bold, start, end);
+    m_current = &node;
+    m_position += 2;
+    parseItalic();
+    while (m_position < end - 2) {
+        if (m_data[m_position] == u'[' && isReference()) {
+            parseReference();
+        } else {
+            parseText();
+        }
+    }
+    consumeMark(2, BoldText::mark);
+    node.end = m_position;
+    m_current = parent;
+}
+
+void TextParser::fillTexts(AstNode& node) const {
+    for (AstNode& child : node.children) {
+        if (child.kind == AstNode::Kind::Text) {
+            child.text = QString(m_data + child.start, child.end - child.start);
+        } else if (!child.children.empty()) {
+            fillTexts(child);
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "markup/AstNode.h"
+#include "markup/ParseException.h"
+
+#include <QString>
+
+// Parses a card body into its syntax tree (see AstNode). One parser per body and per call of
+// parse().
+//
+// At each offset the first construct that matches wins: a bullet mark, a bold-italic span, a
+// bold span, an italic span, a reference, a formula; otherwise plain text up to the next
+// "*", space, "[", "]", "\n" or "$" (or that one character). Emphasis spans need content that
+// neither starts nor ends with a space, never cross a line break, and may start inside a word
+// ("a*b*c"). Inside a span only references, plain text and (in bold) italic spans are parsed.
+// Adjacent text nodes are merged.
+//
+// Every "find the closing mark" search is answered from a per-mark cache of the last search,
+// so a whole body is parsed in time linear in its length.
+class TextParser {
+public:
+    static constexpr QStringView latexPattern = u"\\$\\$.*?\\$\\$";
+
+    explicit TextParser(const QString& text);
+
+    // Parses the whole body. Throws ParseException when a reference that opens inside an
+    // emphasis span runs past the span's closing marks and those marks are then missing.
+    AstNode parse();
+
+    // The body from the current offset to its end.
+    QString remained() const;
+    qsizetype position() const { return m_position; }
+
+private:
+    struct NextCache {
+        qsizetype from = -1;
+        qsizetype found = -1;
+    };
+    template <typename Scan>
+    qsizetype cachedNext(NextCache& cache, qsizetype from, Scan scan);
+
+    qsizetype nextStar(qsizetype from);
+    qsizetype nextDoubleStar(qsizetype from);
+    qsizetype nextTripleStar(qsizetype from);
+    qsizetype nextReferenceClose(qsizetype from);
+    qsizetype nextDoubleDollar(qsizetype from);
+    qsizetype nextLineTerminator(qsizetype from);
+    qsizetype nextNonSpace(qsizetype from);
+
+    // Each test leaves the end of its match in m_matchEnd when it succeeds.
+    bool isList();
+    bool isBoldItalic();
+    bool isBold();
+    bool isItalic(qsizetype limit);
+    bool isReference();
+    bool isLatex();
+
+    void parseElement();
+    void parseList();
+    void parseBoldItalic();
+    void parseBold();
+    void parseItalic();
+    void parseReference();
+    void parseLatex();
+    void parseText();
+
+    AstNode& addNode(AstNode::Kind kind, qsizetype start, qsizetype end);
+    void consumeMark(qsizetype length, QStringView pattern);
+    void fillTexts(AstNode& node) const;
+
+    QString m_text;
+    const QChar* m_data;
+    qsizetype m_length;
+    qsizetype m_position = 0;
+    qsizetype m_matchEnd = 0;
+    AstNode m_root;
+    AstNode* m_current;
+
+    NextCache m_star;
+    NextCache m_doubleStar;
+    NextCache m_tripleStar;
+    NextCache m_referenceClose;
+    NextCache m_doubleDollar;
+    NextCache m_lineTerminator;
+    NextCache m_nonSpace;
+};
