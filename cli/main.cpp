@@ -1,14 +1,21 @@
 #include "CliCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace {
 
 const CliCommand kCommands[] = {
     {"version", "version            print the version of the program", runVersion},
+    {"typeset",
+     "typeset 'TEX' --out FILE.png [--display] [--size PX] [--color #RRGGBB]\n"
+     "                     write a LaTeX formula as an image",
+     runTypeset},
 };
 
 void printUsage(FILE* out) {
@@ -21,7 +28,13 @@ void printUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Commands that draw text need a QGuiApplication (fonts); they draw offscreen.
+    const bool drawsText = argc > 1 && std::strcmp(argv[1], "typeset") == 0;
+    if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QCoreApplication> app(drawsText ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("cardloom"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
