@@ -14,3 +14,4 @@ struct CliCommand {
 int runVersion(const QStringList& args);
 int runParse(const QStringList& args);
 int runRender(const QStringList& args);
+int runTypeset(const QStringList& args);

@@ -1,9 +1,12 @@
 #include "CliCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -12,6 +15,10 @@ const CliCommand kCommands[] = {
     {"parse", "parse [--jsonl]    print the syntax tree of a card body read on stdin", runParse},
     {"render", "render [--latex] [--jump] [--selection START END]  print a body's rendered runs",
      runRender},
+    {"typeset",
+     "typeset 'TEX' --out FILE.png [--display] [--size PX] [--color #RRGGBB]\n"
+     "                     write a LaTeX formula as an image",
+     runTypeset},
 };
 
 void printUsage(FILE* out) {
@@ -24,7 +31,13 @@ void printUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Commands that draw text need a QGuiApplication (fonts); they draw offscreen.
+    const bool drawsText = argc > 1 && std::strcmp(argv[1], "typeset") == 0;
+    if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QCoreApplication> app(drawsText ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("cardloom"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -1,0 +1,71 @@
+// The formula engine evaluated inside a QJSEngine: MathJax (TeX in, SVG out) with the usual TeX
+// packages. Bundled at build time with esbuild into one script; it defines
+// globalThis.cardloomTypeset(tex, display), which returns the SVG text of the formula or throws an
+// Error whose message is the TeX error.
+require('mathjax-full/js/input/tex/base/BaseConfiguration.js');
+require('mathjax-full/js/input/tex/ams/AmsConfiguration.js');
+require('mathjax-full/js/input/tex/amscd/AmsCdConfiguration.js');
+require('mathjax-full/js/input/tex/bbox/BboxConfiguration.js');
+require('mathjax-full/js/input/tex/boldsymbol/BoldsymbolConfiguration.js');
+require('mathjax-full/js/input/tex/braket/BraketConfiguration.js');
+require('mathjax-full/js/input/tex/cancel/CancelConfiguration.js');
+require('mathjax-full/js/input/tex/cases/CasesConfiguration.js');
+require('mathjax-full/js/input/tex/centernot/CenternotConfiguration.js');
+require('mathjax-full/js/input/tex/color/ColorConfiguration.js');
+require('mathjax-full/js/input/tex/enclose/EncloseConfiguration.js');
+require('mathjax-full/js/input/tex/extpfeil/ExtpfeilConfiguration.js');
+require('mathjax-full/js/input/tex/gensymb/GensymbConfiguration.js');
+require('mathjax-full/js/input/tex/mathtools/MathtoolsConfiguration.js');
+require('mathjax-full/js/input/tex/mhchem/MhchemConfiguration.js');
+require('mathjax-full/js/input/tex/newcommand/NewcommandConfiguration.js');
+require('mathjax-full/js/input/tex/physics/PhysicsConfiguration.js');
+require('mathjax-full/js/input/tex/textcomp/TextcompConfiguration.js');
+require('mathjax-full/js/input/tex/unicode/UnicodeConfiguration.js');
+require('mathjax-full/js/input/tex/upgreek/UpgreekConfiguration.js');
+require('mathjax-full/js/input/tex/verb/VerbConfiguration.js');
+
+const {mathjax} = require('mathjax-full/js/mathjax.js');
+const {TeX} = require('mathjax-full/js/input/tex.js');
+const {SVG} = require('mathjax-full/js/output/svg.js');
+const {liteAdaptor} = require('mathjax-full/js/adaptors/liteAdaptor.js');
+const {RegisterHTMLHandler} = require('mathjax-full/js/handlers/html.js');
+
+const adaptor = liteAdaptor();
+RegisterHTMLHandler(adaptor);
+
+const tex = new TeX({
+  packages: [
+    'base', 'ams', 'amscd', 'bbox', 'boldsymbol', 'braket', 'cancel', 'cases', 'centernot',
+    'color', 'enclose', 'extpfeil', 'gensymb', 'mathtools', 'mhchem', 'newcommand', 'physics',
+    'textcomp', 'unicode', 'upgreek', 'verb',
+  ],
+  // A TeX error must reach the caller instead of becoming an error box in the output.
+  formatError: (jax, err) => {
+    throw err;
+  },
+});
+const svg = new SVG({fontCache: 'none', internalSpeechTitles: false});
+const doc = mathjax.document('', {InputJax: tex, OutputJax: svg});
+
+// Definitions made by \newcommand, \def and friends would otherwise outlive their formula.
+const definitionMaps = ['new-Command', 'new-Delimiter', 'new-Environment'];
+function forgetDefinitions() {
+  const handlers = tex.parseOptions.handlers;
+  for (const name of definitionMaps) {
+    const map = handlers.retrieve(name);
+    if (map && map.map) map.map.clear();
+  }
+}
+
+globalThis.cardloomTypeset = function (source, display) {
+  try {
+    tex.reset();
+    const node = doc.convert(String(source), {display: !!display, em: 16, ex: 8});
+    return adaptor.innerHTML(node);
+  } catch (err) {
+    // MathJax's TexError is not an Error; hand the caller a real one.
+    throw new Error(err && err.message ? err.message : String(err));
+  } finally {
+    forgetDefinitions();
+  }
+};
