@@ -134,4 +134,7 @@ public:
     friend bool operator==(const MetaCard& a, const MetaCard& b);
 };
 
+// Every member is a relocatable Qt value, so lists of cards grow by moving bytes.
+Q_DECLARE_TYPEINFO(MetaCard, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const MetaCard& card, size_t seed = 0) noexcept;
