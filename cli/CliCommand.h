@@ -12,3 +12,4 @@ struct CliCommand {
 
 // Every subcommand, each defined in its own file.
 int runVersion(const QStringList& args);
+int runCheck(const QStringList& args);

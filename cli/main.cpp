@@ -9,6 +9,7 @@ namespace {
 
 const CliCommand kCommands[] = {
     {"version", "version            print the version of the program", runVersion},
+    {"check", "check --db PATH    open a database file (creating or upgrading it) and count its rows", runCheck},
 };
 
 void printUsage(FILE* out) {
