@@ -1,0 +1,447 @@
+#include "model/MetaCard.h"
+
+#include "model/HumanizedTime.h"
+#include "model/IsoDateTime.h"
+#include "model/JsonFormatError.h"
+#include "model/JsonRead.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <deque>
+
+namespace {
+
+std::optional<QDateTime> optionalTime(const QDateTime& time) {
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+QJsonValue timeToJson(const std::optional<QDateTime>& time) {
+    if (!time)
+        return QJsonValue::Null;
+    return IsoDateTime::format(*time);
+}
+
+QString timeToText(const std::optional<QDateTime>& time) {
+    return time ? IsoDateTime::format(*time) : QStringLiteral("null");
+}
+
+const QString kWhat = QStringLiteral("MetaCard");
+
+[[noreturn]] void wrongType(const QString& key, const QString& expected, const QJsonValue& value) {
+    JsonRead::wrongType(kWhat, key, expected, value);
+}
+
+std::optional<QJsonValue> present(const QJsonObject& object, QLatin1StringView key) {
+    return JsonRead::present(object, key);
+}
+
+QStringList readTags(const QJsonObject& object) {
+    const auto value = present(object, QLatin1StringView("tags"));
+    if (!value)
+        return {};
+    if (!value->isArray())
+        wrongType(QStringLiteral("tags"), QStringLiteral("array"), *value);
+    const QJsonArray array = value->toArray();
+    QStringList tags;
+    tags.reserve(array.size());
+    for (const QJsonValue& tag : array) {
+        if (!tag.isString())
+            wrongType(QStringLiteral("tags"), QStringLiteral("array of strings"), tag);
+        tags.append(tag.toString());
+    }
+    return tags;
+}
+
+QList<MetaCard> readCards(const QJsonObject& object, QLatin1StringView key) {
+    const auto value = present(object, key);
+    if (!value)
+        return {};
+    if (!value->isArray())
+        wrongType(key, QStringLiteral("array"), *value);
+    const QJsonArray array = value->toArray();
+    QList<MetaCard> cards;
+    cards.reserve(array.size());
+    for (const QJsonValue& card : array) {
+        if (!card.isObject())
+            wrongType(key, QStringLiteral("array of objects"), card);
+        cards.append(MetaCard::fromJson(card.toObject()));
+    }
+    return cards;
+}
+
+QJsonArray cardsToJson(const QList<MetaCard>& cards) {
+    QJsonArray array;
+    for (const MetaCard& card : cards)
+        array.append(card.toJson());
+    return array;
+}
+
+QString cardsToText(const QList<MetaCard>& cards) {
+    QString text = QStringLiteral("[");
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        text += cards[i].toString();
+    }
+    text += u']';
+    return text;
+}
+
+qsizetype blankPieces(const QString& text) {
+    return text.trimmed().count(u' ') + 1;
+}
+
+bool isLineTerminator(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029;
+}
+
+template <typename Row>
+MetaCard cardFromRow(const Row& row, QList<MetaCard> from, QList<MetaCard> referenced,
+                     QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+    return MetaCard{.id = row.id,
+                    .title = row.title,
+                    .content = row.content,
+                    .createdAt = optionalTime(row.createdAt),
+                    .updatedAt = optionalTime(row.updatedAt),
+                    .tags = std::move(tags),
+                    .from = std::move(from),
+                    .references = std::move(references),
+                    .referenced = std::move(referenced),
+                    .to = std::move(to)};
+}
+
+}  // namespace
+
+MetaCard MetaCard::fromRow(const MetaCardRow& row, QList<MetaCard> from, QList<MetaCard> referenced,
+                           QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+    return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
+                       std::move(tags), std::move(to));
+}
+
+MetaCard MetaCard::fromRow(const MetaCardTrashRow& row, QList<MetaCard> from,
+                           QList<MetaCard> referenced, QList<MetaCard> references, QStringList tags,
+                           QList<MetaCard> to) {
+    return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
+                       std::move(tags), std::move(to));
+}
+
+QJsonObject MetaCard::toJson() const {
+    QJsonObject object;
+    object.insert(QLatin1StringView("id"), id);
+    object.insert(QLatin1StringView("title"), title);
+    object.insert(QLatin1StringView("content"), content);
+    object.insert(QLatin1StringView("createdAt"), timeToJson(createdAt));
+    object.insert(QLatin1StringView("updatedAt"), timeToJson(updatedAt));
+    object.insert(QLatin1StringView("tags"), QJsonArray::fromStringList(tags));
+    object.insert(QLatin1StringView("from"), cardsToJson(from));
+    object.insert(QLatin1StringView("references"), cardsToJson(references));
+    object.insert(QLatin1StringView("referenced"), cardsToJson(referenced));
+    object.insert(QLatin1StringView("to"), cardsToJson(to));
+    return object;
+}
+
+MetaCard MetaCard::fromJson(const QJsonObject& object) {
+    // No random id is drawn when the object names one.
+    auto id = JsonRead::text(kWhat, object, QLatin1StringView("id"));
+    MetaCard card{.id = id ? std::move(*id) : Id::newId()};
+    if (auto value = JsonRead::text(kWhat, object, QLatin1StringView("title")))
+        card.title = std::move(*value);
+    if (auto value = JsonRead::text(kWhat, object, QLatin1StringView("content")))
+        card.content = std::move(*value);
+    card.createdAt = JsonRead::time(kWhat, object, QLatin1StringView("createdAt"));
+    card.updatedAt = JsonRead::time(kWhat, object, QLatin1StringView("updatedAt"));
+    card.tags = readTags(object);
+    card.from = readCards(object, QLatin1StringView("from"));
+    card.references = readCards(object, QLatin1StringView("references"));
+    card.referenced = readCards(object, QLatin1StringView("referenced"));
+    card.to = readCards(object, QLatin1StringView("to"));
+    return card;
+}
+
+MetaCard MetaCard::clone() const {
+    return fromJson(toJson());
+}
+
+MetaCard MetaCard::copyWith(QStringList newTags) const {
+    MetaCard card = *this;
+    card.tags = std::move(newTags);
+    return card;
+}
+
+MetaCardRowValues MetaCard::toMetaCardRow() const {
+    MetaCardRowValues values;
+    values.id = id;
+    values.title = title;
+    values.content = content;
+    if (createdAt)
+        values.createdAt = *createdAt;
+    values.updatedAt = QDateTime::currentDateTime();
+    return values;
+}
+
+MetaCardTrashRowValues MetaCard::toDeletedMetaCardRow() const {
+    MetaCardTrashRowValues values;
+    values.id = id;
+    values.title = title;
+    values.content = content;
+    if (!tags.isEmpty())
+        values.tags = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(tags)).toJson(QJsonDocument::Compact));
+    if (createdAt)
+        values.createdAt = *createdAt;
+    values.updatedAt = QDateTime::currentDateTime();
+    return values;
+}
+
+QString MetaCard::toString() const {
+    return QStringLiteral("MetaCard{id: ") + id + QStringLiteral(", title: ") + title +
+           QStringLiteral(", content: ") + content + QStringLiteral(", createdAt: ") +
+           timeToText(createdAt) + QStringLiteral(", updatedAt: ") + timeToText(updatedAt) +
+           QStringLiteral(", tags: [") + tags.join(QStringLiteral(", ")) +
+           QStringLiteral("], from: ") + cardsToText(from) + QStringLiteral(", references: ") +
+           cardsToText(references) + QStringLiteral(", referenced: ") + cardsToText(referenced) +
+           QStringLiteral(", to: ") + cardsToText(to) + u'}';
+}
+
+QStringList MetaCard::referenceTitles() const {
+    return referenceTitlesOf(content);
+}
+
+QStringList MetaCard::referenceTitlesOf(const QString& content) {
+    // The matches of /\[\[(.*?)\]\]/g, where "." matches no line terminator: from each "[[",
+    // the nearest "]]" before the end of the line. When the line ends first, no start before
+    // that line end can match either, so scanning resumes after it.
+    QStringList titles;
+    const QChar* s = content.constData();
+    const qsizetype n = content.size();
+    qsizetype i = 0;
+    while (i + 3 < n) {
+        if (s[i] != u'[' || s[i + 1] != u'[') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 2;
+        while (j + 1 < n && !isLineTerminator(s[j]) && !(s[j] == u']' && s[j + 1] == u']'))
+            ++j;
+        if (j + 1 < n && s[j] == u']' && s[j + 1] == u']') {
+            titles.append(content.mid(i + 2, j - i - 2));
+            i = j + 2;
+        } else if (j + 1 < n) {
+            i = j + 1;  // a line terminator at j
+        } else {
+            break;  // no "]]" before the end
+        }
+    }
+    return titles;
+}
+
+qsizetype MetaCard::words() const {
+    return blankPieces(title) + blankPieces(content);
+}
+
+qsizetype MetaCard::chars() const {
+    return title.trimmed().size() + content.trimmed().size();
+}
+
+QString MetaCard::compactContent() const {
+    QString text = content;
+    text.replace(u'\n', u' ');
+    return text.trimmed();
+}
+
+QStringList MetaCard::fromIds() const {
+    QStringList ids;
+    ids.reserve(from.size());
+    for (const MetaCard& card : from)
+        ids.append(card.id);
+    return ids;
+}
+
+QString MetaCard::humanizedCreatedAt() const {
+    return humanizedTime(createdAt.value());
+}
+
+QString MetaCard::humanizedUpdatedAt() const {
+    return humanizedTime(updatedAt.value());
+}
+
+QString MetaCard::humanizedCreatedAtWithYear() const {
+    return humanizedTime(createdAt.value(), true);
+}
+
+QString MetaCard::humanizedUpdatedAtWithYear() const {
+    return humanizedTime(updatedAt.value(), true);
+}
+
+QList<MetaCard> MetaCard::unionOf(std::initializer_list<QList<MetaCard>> lists) {
+    QList<MetaCard> result;
+    QSet<QString> seen;
+    for (const QList<MetaCard>& list : lists) {
+        for (const MetaCard& card : list) {
+            if (!seen.contains(card.title)) {
+                seen.insert(card.title);
+                result.append(card);
+            }
+        }
+    }
+    return result;
+}
+
+QList<MetaCard> MetaCard::intersectionOf(const QList<MetaCard>& cards,
+                                         const QList<MetaCard>& others) {
+    QList<MetaCard> result;
+    if (cards.isEmpty() || others.isEmpty())
+        return result;
+    QSet<QString> titles;
+    titles.reserve(others.size());
+    for (const MetaCard& card : others)
+        titles.insert(card.title);
+    for (const MetaCard& card : cards) {
+        if (titles.contains(card.title))
+            result.append(card);
+    }
+    return result;
+}
+
+QList<MetaCard> MetaCard::differenceOf(const QList<MetaCard>& cards,
+                                       std::initializer_list<QList<MetaCard>> others) {
+    QSet<QString> titles;
+    for (const QList<MetaCard>& list : others) {
+        for (const MetaCard& card : list)
+            titles.insert(card.title);
+    }
+    if (titles.isEmpty())
+        return cards;
+    QList<MetaCard> result;
+    for (const MetaCard& card : cards) {
+        if (!titles.contains(card.title))
+            result.append(card);
+    }
+    return result;
+}
+
+QList<MetaCard> MetaCard::toWithoutFrom() const {
+    return differenceOf(to, {from});
+}
+
+QList<MetaCard> MetaCard::toDuped() const {
+    return intersectionOf(to, unionOf({from, references}));
+}
+
+QList<MetaCard> MetaCard::toDeduped() const {
+    return differenceOf(to, {from, references});
+}
+
+QList<MetaCard> MetaCard::referencedDuped() const {
+    return intersectionOf(referenced, unionOf({from, references, to}));
+}
+
+QList<MetaCard> MetaCard::referencedDeduped() const {
+    return differenceOf(referenced, {from, references, to});
+}
+
+void MetaCard::addTag(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || tags.contains(trimmed))
+        return;
+    tags.append(trimmed);
+}
+
+void MetaCard::removeTag(const QString& name) {
+    tags.removeOne(name.trimmed());
+}
+
+void MetaCard::addFrom(const MetaCard& card) {
+    for (const MetaCard& parent : std::as_const(from)) {
+        if (parent.id == card.id)
+            return;
+    }
+    from.append(card);
+}
+
+void MetaCard::removeFrom(const MetaCard& card) {
+    from.removeIf([&](const MetaCard& parent) { return parent.id == card.id; });
+}
+
+namespace {
+
+template <typename Lookup>
+QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeReferences) {
+    QSet<QString> visited;
+    QList<MetaCard> result;
+    // The queue holds pointers: to this card, then to cards owned by the index.
+    std::deque<const MetaCard*> queue{&self};
+    while (!queue.empty()) {
+        const MetaCard* card = queue.front();
+        queue.pop_front();
+        if (visited.contains(card->id))
+            continue;
+        visited.insert(card->id);
+        if (const MetaCard* full = find(card->id))
+            result.append(*full);
+        for (const MetaCard& child : card->to) {
+            if (visited.contains(child.id))
+                continue;
+            if (const MetaCard* full = find(child.id))
+                queue.push_back(full);
+        }
+    }
+    if (!includeReferences)
+        return result;
+    QList<MetaCard> nearby;
+    auto visit = [&](const QList<MetaCard>& cards) {
+        for (const MetaCard& card : cards) {
+            if (visited.contains(card.id))
+                continue;
+            visited.insert(card.id);
+            if (const MetaCard* full = find(card.id))
+                nearby.append(*full);
+        }
+    };
+    for (const MetaCard& card : std::as_const(result)) {
+        visit(card.references);
+        visit(card.referenced);
+    }
+    result.append(nearby);
+    return result;
+}
+
+}  // namespace
+
+QList<MetaCard> MetaCard::descendantsWithSelf(const QList<MetaCard>& allCards,
+                                              bool includeReferences) const {
+    QHash<QString, const MetaCard*> index;
+    index.reserve(allCards.size());
+    for (const MetaCard& card : allCards)
+        index.insert(card.id, &card);
+    return descendants(
+        *this, [&](const QString& id) { return index.value(id, nullptr); }, includeReferences);
+}
+
+QList<MetaCard> MetaCard::descendantsWithSelf(const QHash<QString, MetaCard>& cardsById,
+                                              bool includeReferences) const {
+    return descendants(
+        *this,
+        [&](const QString& id) -> const MetaCard* {
+            const auto it = cardsById.constFind(id);
+            return it == cardsById.constEnd() ? nullptr : &*it;
+        },
+        includeReferences);
+}
+
+bool operator==(const MetaCard& a, const MetaCard& b) {
+    return a.id == b.id && a.title == b.title && a.content == b.content &&
+           a.createdAt == b.createdAt && a.updatedAt == b.updatedAt &&
+           a.tags.isSharedWith(b.tags) && a.from.isSharedWith(b.from) &&
+           a.references.isSharedWith(b.references) && a.referenced.isSharedWith(b.referenced) &&
+           a.to.isSharedWith(b.to);
+}
+
+size_t qHash(const MetaCard& card, size_t seed) noexcept {
+    return qHashMulti(seed, card.id, card.title);
+}

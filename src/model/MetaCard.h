@@ -1,0 +1,137 @@
+#pragma once
+
+#include "model/Id.h"
+#include "model/Rows.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
+
+// A card in memory: its own text and times, its tag names and its relations to other cards.
+// Build one with designated initializers, e.g. MetaCard{.id = id, .title = title}; a field not
+// given takes its default, and a card built without an id gets a fresh one.
+//
+// The relation lists hold short cards (only id and title filled) unless the code that built
+// them says otherwise. Every member is implicitly shared, so copying a card or a list of cards
+// costs reference counts, not the texts.
+//
+// Equality compares id, title, content and the two times by value and the five lists by
+// identity (the same shared list), so a card that was rebuilt from the store compares unequal
+// to the one it replaces even when nothing visible changed.
+class MetaCard {
+public:
+    QString id = Id::newId();
+    QString title;
+    QString content;
+    std::optional<QDateTime> createdAt;  // none until the card is first stored
+    std::optional<QDateTime> updatedAt;
+    QStringList tags;            // in the order they were added
+    QList<MetaCard> from;        // parents
+    QList<MetaCard> references;  // cards this body refers to with [[title]]
+    QList<MetaCard> referenced;  // backlinks: cards whose bodies refer to this one
+    QList<MetaCard> to;          // children
+
+    // From a stored card row or trash row: its id, title, content and times, with the given
+    // lists.
+    static MetaCard fromRow(const MetaCardRow& row, QList<MetaCard> from,
+                            QList<MetaCard> referenced, QList<MetaCard> references,
+                            QStringList tags, QList<MetaCard> to);
+    static MetaCard fromRow(const MetaCardTrashRow& row, QList<MetaCard> from,
+                            QList<MetaCard> referenced, QList<MetaCard> references,
+                            QStringList tags, QList<MetaCard> to);
+
+    // JSON form (drafts and cloning): "id", "title", "content", "createdAt", "updatedAt"
+    // (ISO 8601 local time or null), "tags", "from", "references", "referenced", "to".
+    QJsonObject toJson() const;
+    // Absent or null keys take the defaults (no "id" gives a fresh id). A value of the wrong
+    // type, or a time that is not ISO 8601, raises JsonFormatError.
+    static MetaCard fromJson(const QJsonObject& object);
+
+    // A deep copy, read back from this card's JSON form.
+    MetaCard clone() const;
+    // This card with another tag list; the relation lists stay shared.
+    MetaCard copyWith(QStringList tags) const;
+
+    // Values for the table of cards: createdAt only when the card has one, updatedAt = now.
+    MetaCardRowValues toMetaCardRow() const;
+    // Values for the trash: tags as a JSON array text only when there are tags, createdAt only
+    // when the card has one, updatedAt = now (the time of deletion).
+    MetaCardTrashRowValues toDeletedMetaCardRow() const;
+
+    // "MetaCard{id: ..., title: ..., content: ..., ...}" for log lines.
+    QString toString() const;
+
+    // --- Derived values
+
+    // The titles the body refers to: the text between every "[[" and the nearest following
+    // "]]" on the same line, left to right, repeats kept.
+    QStringList referenceTitles() const;
+    static QStringList referenceTitlesOf(const QString& content);
+
+    bool hasTitle() const { return !title.isEmpty(); }
+    bool hasContent() const { return !content.isEmpty(); }
+    // Pieces of the trimmed title split at each blank plus those of the trimmed body (an empty
+    // text is one piece, two blanks in a row make an empty piece).
+    qsizetype words() const;
+    // Trimmed title length plus trimmed body length, in UTF-16 code units.
+    qsizetype chars() const;
+    // The body on one line: line feeds become blanks, then trimmed.
+    QString compactContent() const;
+    QStringList fromIds() const;
+
+    // Require the time to be present.
+    QString humanizedCreatedAt() const;
+    QString humanizedUpdatedAt() const;
+    QString humanizedCreatedAtWithYear() const;
+    QString humanizedUpdatedAtWithYear() const;
+
+    // --- Relation sets, keyed by title (two cards are the same when their titles are equal)
+
+    // The cards of every list in turn, each title once, first occurrence kept.
+    static QList<MetaCard> unionOf(std::initializer_list<QList<MetaCard>> lists);
+    // The cards of `cards` whose title occurs in `others`, in order, repeats kept.
+    static QList<MetaCard> intersectionOf(const QList<MetaCard>& cards,
+                                          const QList<MetaCard>& others);
+    // The cards of `cards` whose title occurs in none of `others`, in order, repeats kept.
+    static QList<MetaCard> differenceOf(const QList<MetaCard>& cards,
+                                        std::initializer_list<QList<MetaCard>> others);
+
+    // Children that are not also parents.
+    QList<MetaCard> toWithoutFrom() const;
+    // Children also shown as parents or references / children shown only as children.
+    QList<MetaCard> toDuped() const;
+    QList<MetaCard> toDeduped() const;
+    // Backlinks also shown as parents, references or children / shown only as backlinks.
+    QList<MetaCard> referencedDuped() const;
+    QList<MetaCard> referencedDeduped() const;
+
+    // --- Editing (in place)
+
+    // Trims the name; ignores an empty name or one already there; otherwise appends it.
+    void addTag(const QString& name);
+    // Trims the name and removes its first occurrence.
+    void removeTag(const QString& name);
+    // Appends the card as a parent unless a parent with its id is already there.
+    void addFrom(const MetaCard& card);
+    // Removes every parent with the card's id.
+    void removeFrom(const MetaCard& card);
+
+    // This card (as found in `allCards`) and then its descendants through `to`, breadth first,
+    // each once even when the links form cycles; with `includeReferences`, then the cards one
+    // reference away (references, then backlinks) from any of those. Cards missing from
+    // `allCards` are left out.
+    QList<MetaCard> descendantsWithSelf(const QList<MetaCard>& allCards,
+                                        bool includeReferences) const;
+    QList<MetaCard> descendantsWithSelf(const QHash<QString, MetaCard>& cardsById,
+                                        bool includeReferences) const;
+
+    friend bool operator==(const MetaCard& a, const MetaCard& b);
+};
+
+size_t qHash(const MetaCard& card, size_t seed = 0) noexcept;

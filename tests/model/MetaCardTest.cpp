@@ -1,0 +1,222 @@
+#include "model/MetaCard.h"
+
+#include <QTest>
+
+namespace {
+
+MetaCard shortCard(const QString& title) {
+    return MetaCard{.id = "id-" + title, .title = title};
+}
+
+QList<MetaCard> shortCards(const QStringList& titles) {
+    QList<MetaCard> cards;
+    for (const QString& title : titles)
+        cards.append(shortCard(title));
+    return cards;
+}
+
+QStringList titlesOf(const QList<MetaCard>& cards) {
+    QStringList titles;
+    for (const MetaCard& card : cards)
+        titles.append(card.title);
+    return titles;
+}
+
+}  // namespace
+
+class MetaCardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void referenceTitles_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("order and repeats")
+            << "[[A]] then [[B]]\n[[A]]" << QStringList{"A", "B", "A"};
+        QTest::newRow("empty brackets") << "x [[]] y" << QStringList{""};
+        QTest::newRow("shortest match") << "[[a]] and [[b]]" << QStringList{"a", "b"};
+        QTest::newRow("three opening brackets") << "[[[x]]]" << QStringList{"[x"};
+        QTest::newRow("inner opening brackets") << "[[a [[b]]" << QStringList{"a [[b"};
+        QTest::newRow("extra closing brackets") << "[[a]]]]" << QStringList{"a"};
+        QTest::newRow("line feed breaks the pair") << "[[a\nb]] [[c]]" << QStringList{"c"};
+        QTest::newRow("carriage return") << "[[a\rb]]" << QStringList{};
+        QTest::newRow("line separator")
+            << QString("[[a") + QChar(0x2028) + "b]] [[c]]" << QStringList{"c"};
+        QTest::newRow("paragraph separator")
+            << QString("[[a") + QChar(0x2029) + "b]]" << QStringList{};
+        QTest::newRow("restart after the line end") << "[[a\n[[b]]" << QStringList{"b"};
+        QTest::newRow("unclosed") << "[[a] b" << QStringList{};
+        QTest::newRow("at the very end") << "x[[" << QStringList{};
+        QTest::newRow("tab and blanks kept") << "[[ a\tb ]]" << QStringList{" a\tb "};
+        QTest::newRow("surrogate pair")
+            << QString::fromUtf8("[[😀 x]]") << QStringList{QString::fromUtf8("😀 x")};
+    }
+
+    void referenceTitles() {
+        QFETCH(QString, content);
+        QFETCH(QStringList, titles);
+        QCOMPARE(MetaCard{.content = content}.referenceTitles(), titles);
+    }
+
+    void counts_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("chars");
+        QTest::newRow("empty title, two blanks") << ""
+                                                 << "a  b" << 4 << 4;
+        QTest::newRow("both empty") << ""
+                                    << "" << 2 << 0;
+        QTest::newRow("trimmed ends") << "  one two "
+                                      << "\n x \n"
+                                      << 3 << 8;
+        QTest::newRow("line break is no blank") << "t"
+                                                << "a\nb" << 2 << 4;
+        QTest::newRow("utf-16 units")
+            << QString::fromUtf8("中文") << QString::fromUtf8("😀") << 2 << 4;
+    }
+
+    void counts() {
+        QFETCH(QString, title);
+        QFETCH(QString, content);
+        QFETCH(int, words);
+        QFETCH(int, chars);
+        const MetaCard card{.title = title, .content = content};
+        QCOMPARE(card.words(), words);
+        QCOMPARE(card.chars(), chars);
+    }
+
+    void simpleDerivedValues() {
+        const MetaCard card{
+            .title = "", .content = " a\nb \n", .from = {shortCard("P"), shortCard("Q")}};
+        QCOMPARE(card.compactContent(), "a b");
+        QCOMPARE(card.fromIds(), (QStringList{"id-P", "id-Q"}));
+        QVERIFY(!card.hasTitle());
+        QVERIFY(MetaCard{.content = " "}.hasContent());
+    }
+
+    void relationSets() {
+        const QList<MetaCard> a = shortCards({"x", "y", "x", "z"});
+        const QList<MetaCard> b = shortCards({"z", "w", "y"});
+        QCOMPARE(titlesOf(MetaCard::unionOf({a, b})), (QStringList{"x", "y", "z", "w"}));
+        QCOMPARE(titlesOf(MetaCard::intersectionOf(a, b)), (QStringList{"y", "z"}));
+        QCOMPARE(titlesOf(MetaCard::intersectionOf(a, shortCards({"x"}))), (QStringList{"x", "x"}));
+        QCOMPARE(titlesOf(MetaCard::differenceOf(a, {shortCards({"y"}), shortCards({"z"})})),
+                 (QStringList{"x", "x"}));
+        QCOMPARE(titlesOf(MetaCard::differenceOf(a, {})), titlesOf(a));
+
+        // Keyed by title: a card with another id but the same title counts as the same.
+        const MetaCard card{.from = shortCards({"p", "both"}),
+                            .references = shortCards({"r", "back"}),
+                            .referenced = shortCards({"back", "c2", "onlyBack", "p"}),
+                            .to = {MetaCard{.id = "other", .title = "both"}, shortCard("c1"),
+                                   shortCard("r"), shortCard("c2")}};
+        QCOMPARE(titlesOf(card.toWithoutFrom()), (QStringList{"c1", "r", "c2"}));
+        QCOMPARE(titlesOf(card.toDuped()), (QStringList{"both", "r"}));
+        QCOMPARE(card.toDuped().first().id, "other");
+        QCOMPARE(titlesOf(card.toDeduped()), (QStringList{"c1", "c2"}));
+        QCOMPARE(titlesOf(card.referencedDuped()), (QStringList{"back", "c2", "p"}));
+        QCOMPARE(titlesOf(card.referencedDeduped()), (QStringList{"onlyBack"}));
+    }
+
+    void editing() {
+        MetaCard card{.tags = {"news", "old"}};
+        card.addTag("  news ");
+        card.addTag("   ");
+        QCOMPARE(card.tags, (QStringList{"news", "old"}));
+        card.addTag(" fresh ");
+        QCOMPARE(card.tags, (QStringList{"news", "old", "fresh"}));
+        card.removeTag(" old");
+        card.removeTag("missing");
+        QCOMPARE(card.tags, (QStringList{"news", "fresh"}));
+
+        card.addFrom(shortCard("p"));
+        card.addFrom(MetaCard{.id = "id-p", .title = "renamed"});
+        card.addFrom(shortCard("q"));
+        QCOMPARE(titlesOf(card.from), (QStringList{"p", "q"}));
+        card.from.append(shortCard("p"));
+        card.removeFrom(MetaCard{.id = "id-p"});
+        QCOMPARE(titlesOf(card.from), (QStringList{"q"}));
+    }
+
+    void equalityAndSharing() {
+        const MetaCard card{.id = "i", .title = "T", .tags = {"a"}, .to = shortCards({"c"})};
+        const MetaCard copy = card;
+        QVERIFY(copy == card);
+        // Same values in separately built lists are not the same card.
+        const MetaCard rebuilt{.id = "i", .title = "T", .tags = {"a"}, .to = shortCards({"c"})};
+        QVERIFY(!(rebuilt == card));
+
+        const MetaCard tagged = card.copyWith({"b"});
+        QCOMPARE(tagged.tags, QStringList{"b"});
+        QVERIFY(tagged.to.isSharedWith(card.to));
+        QCOMPARE(card.tags, QStringList{"a"});
+        QVERIFY(!(tagged == card));
+        QVERIFY(card.copyWith(card.tags) == card);
+
+        MetaCard changed = card;
+        changed.title = "U";
+        QVERIFY(!(changed == card));
+    }
+
+    void descendants_data() {
+        QTest::addColumn<bool>("includeReferences");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("children only") << false << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("with references") << true << QStringList{"A", "B", "C", "D", "R", "S"};
+    }
+
+    void descendants() {
+        QFETCH(bool, includeReferences);
+        QFETCH(QStringList, expected);
+        // A -> B, C; B -> D, A (A is its own grandchild); C -> missing, D; D -> B.
+        // B refers to R and A; R refers to its child T, which is not followed; S links back to D.
+        const MetaCard a{.id = "A", .title = "A", .to = {MetaCard{.id = "B"}, MetaCard{.id = "C"}}};
+        const MetaCard b{.id = "B",
+                         .title = "B",
+                         .references = {MetaCard{.id = "R"}, MetaCard{.id = "A"}},
+                         .to = {MetaCard{.id = "D"}, MetaCard{.id = "A"}}};
+        const MetaCard c{
+            .id = "C", .title = "C", .to = {MetaCard{.id = "gone"}, MetaCard{.id = "D"}}};
+        const MetaCard d{.id = "D",
+                         .title = "D",
+                         .referenced = {MetaCard{.id = "S"}, MetaCard{.id = "gone2"}},
+                         .to = {MetaCard{.id = "B"}}};
+        const MetaCard r{.id = "R", .title = "R", .to = {MetaCard{.id = "T"}}};
+        const MetaCard s{.id = "S", .title = "S"};
+        const MetaCard t{.id = "T", .title = "T"};
+        const QList<MetaCard> all{t, s, r, d, c, b, a};
+        // The start card may be a short card: the full one comes from the list.
+        const QList<MetaCard> result =
+            MetaCard{.id = "A", .to = a.to}.descendantsWithSelf(all, includeReferences);
+        QCOMPARE(titlesOf(result), expected);
+
+        QHash<QString, MetaCard> byId;
+        for (const MetaCard& card : all)
+            byId.insert(card.id, card);
+        QCOMPARE(titlesOf(a.descendantsWithSelf(byId, includeReferences)), expected);
+    }
+
+    void descendantsOfACardMissingFromTheList() {
+        const MetaCard alone{.id = "X", .title = "X", .to = {MetaCard{.id = "Y"}}};
+        const MetaCard y{.id = "Y", .title = "Y"};
+        QCOMPARE(titlesOf(alone.descendantsWithSelf(QList<MetaCard>{y}, false)), QStringList{"Y"});
+        QVERIFY(alone.descendantsWithSelf(QList<MetaCard>{}, true).isEmpty());
+    }
+
+    void textForm() {
+        const MetaCard card{.id = "i",
+                            .title = "T",
+                            .content = "C",
+                            .tags = {"a", "b"},
+                            .from = {MetaCard{.id = "p", .title = "P"}}};
+        const QString text = card.toString();
+        QVERIFY2(text.startsWith("MetaCard{id: i, title: T, content: C, createdAt: null, "
+                                 "updatedAt: null, tags: [a, b], from: [MetaCard{id: p, title: P"),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(", references: [], referenced: [], to: []}"));
+    }
+};
+
+QTEST_GUILESS_MAIN(MetaCardTest)
+#include "MetaCardTest.moc"
