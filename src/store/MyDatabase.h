@@ -150,9 +150,12 @@ public:
     // and its result goes to `sink`.
     template <class T>
     Subscription watch(Tables tables, std::function<T()> query, Sink<T> sink) {
-        auto run = [query = std::move(query), sink = std::move(sink)] { sink(query()); };
-        run();
-        return m_hub.add(tables, std::move(run));
+        // Registered before its first run, so that a watch started from inside this one's
+        // sink comes after it and re-runs after it.
+        Subscription subscription = m_hub.add(
+            tables, [query = std::move(query), sink = std::move(sink)] { sink(query()); });
+        m_hub.runNow(subscription);
+        return subscription;
     }
 
     // Runs pending watch re-runs now instead of on the next turn of the event loop.

@@ -43,6 +43,7 @@ public:
         }
         m_state.reset();
     }
+    const std::shared_ptr<detail::WatchEntry>& entry() const { return m_entry; }
     bool isActive() const { return (m_entry && m_entry->alive) || m_state; }
 
 private:

@@ -16,6 +16,20 @@ Subscription WatchHub::add(Tables tables, std::function<void()> run) {
     return Subscription(std::move(entry));
 }
 
+void WatchHub::runNow(Subscription& subscription) {
+    // Held here: the sink may drop the subscription while it runs.
+    const std::shared_ptr<detail::WatchEntry> entry = subscription.entry();
+    if (!entry || !entry->alive) {
+        return;
+    }
+    try {
+        entry->run();
+    } catch (...) {
+        subscription.cancel();
+        throw;
+    }
+}
+
 void WatchHub::notify(Tables tables) {
     if (!tables) {
         return;

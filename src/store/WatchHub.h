@@ -19,6 +19,8 @@ public:
 
     // Registers a watch; the caller runs it the first time.
     Subscription add(Tables tables, std::function<void()> run);
+    // Runs a watch at once (its first result); a failure stops the watch and is raised.
+    void runNow(Subscription& subscription);
     // Schedules the re-run of the watches on `tables`.
     void notify(Tables tables);
     // Runs the pending re-runs now (normally called from the event loop).
