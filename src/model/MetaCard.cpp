@@ -379,9 +379,10 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
     while (!queue.empty()) {
         const MetaCard* card = queue.front();
         queue.pop_front();
-        if (visited.contains(card->id))
-            continue;
+        const qsizetype seen = visited.size();
         visited.insert(card->id);
+        if (visited.size() == seen)
+            continue;
         if (const MetaCard* full = find(card->id))
             result.append(*full);
         for (const MetaCard& child : card->to) {
@@ -396,9 +397,10 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
     QList<MetaCard> nearby;
     auto visit = [&](const QList<MetaCard>& cards) {
         for (const MetaCard& card : cards) {
-            if (visited.contains(card.id))
-                continue;
+            const qsizetype seen = visited.size();
             visited.insert(card.id);
+            if (visited.size() == seen)
+                continue;
             if (const MetaCard* full = find(card.id))
                 nearby.append(*full);
         }

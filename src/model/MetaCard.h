@@ -15,7 +15,8 @@
 
 // A card in memory: its own text and times, its tag names and its relations to other cards.
 // Build one with designated initializers, e.g. MetaCard{.id = id, .title = title}; a field not
-// given takes its default, and a card built without an id gets a fresh one.
+// given takes its default, and a card built without an id gets a fresh one (so does a
+// default-constructed card, e.g. what QHash::value gives for a missing key).
 //
 // The relation lists hold short cards (only id and title filled) unless the code that built
 // them says otherwise. Every member is implicitly shared, so copying a card or a list of cards
@@ -23,7 +24,8 @@
 //
 // Equality compares id, title, content and the two times by value and the five lists by
 // identity (the same shared list), so a card that was rebuilt from the store compares unequal
-// to the one it replaces even when nothing visible changed.
+// to the one it replaces even when nothing visible changed. Two empty lists that were never
+// filled count as the same list.
 class MetaCard {
 public:
     QString id = Id::newId();
@@ -133,5 +135,8 @@ public:
 
     friend bool operator==(const MetaCard& a, const MetaCard& b);
 };
+
+// Every member is a relocatable Qt value, so lists of cards grow by moving bytes.
+Q_DECLARE_TYPEINFO(MetaCard, Q_RELOCATABLE_TYPE);
 
 size_t qHash(const MetaCard& card, size_t seed = 0) noexcept;

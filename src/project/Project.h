@@ -61,4 +61,6 @@ struct Project {
     // "### title" and the body; blocks separated by an empty line. Cards not in `cardsById`
     // are left out.
     QString toMarkdown(const QHash<QString, MetaCard>& cardsById) const;
+
+    friend bool operator==(const Project&, const Project&) = default;
 };

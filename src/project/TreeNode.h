@@ -52,3 +52,5 @@ struct TreeNode {
 
     friend bool operator==(const TreeNode&, const TreeNode&) = default;
 };
+
+Q_DECLARE_TYPEINFO(TreeNode, Q_RELOCATABLE_TYPE);
