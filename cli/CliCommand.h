@@ -12,6 +12,7 @@ struct CliCommand {
 
 // Every subcommand, each defined in its own file.
 int runVersion(const QStringList& args);
+int runCheck(const QStringList& args);
 int runParse(const QStringList& args);
 int runRender(const QStringList& args);
 int runTypeset(const QStringList& args);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/Rows.h"
+
+#include <QString>
+
+// Result shapes of the database reads besides the plain row forms.
+
+struct MetaCardTitleRow {  // a card's id and title
+    QString id;
+    QString title;
+};
+
+struct TagNameRow {  // a tag's id and name
+    QString id;
+    QString name;
+};
+
+struct TagCountRow {  // how many cards carry a tag
+    QString tagId;
+    qint64 count = 0;
+};
+
+struct ProjectCountRow {  // how many cards a project holds
+    QString projectId;
+    qint64 count = 0;
+};
+
+struct MetaCardTagJoinRow {  // a tag link with the tag it points to
+    MetaCardTagRow metaCardTag;
+    TagRow tag;
+};
+
+// A parent link with both cards: child.id, child.title, parent.id, parent.title.
+struct EdgeJoinRow {
+    QString childId;
+    QString childTitle;
+    QString parentId;
+    QString parentTitle;
+};
+
+// A reference with both cards: `referenced` is the card whose body holds the reference
+// (reference_rows.meta_card_id), `reference` the card it refers to.
+struct ReferenceJoinRow {
+    QString referencedId;
+    QString referencedTitle;
+    QString referenceId;
+    QString referenceTitle;
+};

@@ -1,0 +1,259 @@
+#include "store/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace sql {
+
+qint64 toSeconds(const QDateTime& time) {
+    // Milliseconds truncated towards zero, as the microseconds-based original does.
+    return time.toMSecsSinceEpoch() / 1000;
+}
+
+QDateTime fromSeconds(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds);
+}
+
+// ---- Statement --------------------------------------------------------------------------
+
+Statement::Statement(sqlite3* db, const QByteArray& sql) {
+    const int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        Connection::raise(db, rc);
+    }
+}
+
+Statement::Statement(Statement&& other) noexcept : m_stmt(std::exchange(other.m_stmt, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::fail(int rc) const {
+    Connection::raise(sqlite3_db_handle(m_stmt), rc);
+}
+
+void Statement::bind(int index, const QString& value) {
+    // SQLITE_TRANSIENT: SQLite copies the text, so temporaries are safe to bind.
+    // A null QString is still text (empty), never SQL NULL.
+    static const char16_t kEmpty[] = u"";
+    const void* data = value.isNull() ? static_cast<const void*>(kEmpty) : value.utf16();
+    const int rc =
+        sqlite3_bind_text16(m_stmt, index, data, int(value.size() * 2), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+}
+
+void Statement::bind(int index, qint64 value) {
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+}
+
+void Statement::bind(int index, const QDateTime& value) {
+    bind(index, toSeconds(value));
+}
+
+void Statement::bindNull(int index) {
+    const int rc = sqlite3_bind_null(m_stmt, index);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    fail(rc);
+}
+
+void Statement::exec() {
+    while (step()) {
+    }
+}
+
+void Statement::reset() {
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+int Statement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QString Statement::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return data ? QString::fromUtf8(data, size) : QString();
+}
+
+qint64 Statement::int64(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QDateTime Statement::dateTime(int column) const {
+    return fromSeconds(int64(column));
+}
+
+std::optional<QDateTime> Statement::optionalDateTime(int column) const {
+    if (isNull(column)) {
+        return std::nullopt;
+    }
+    return dateTime(column);
+}
+
+// ---- Connection -------------------------------------------------------------------------
+
+Connection::Connection(QString path, OpenHook onOpen)
+    : m_path(std::move(path)), m_onOpen(std::move(onOpen)) {}
+
+Connection::Connection(PathProvider pathProvider, OpenHook onOpen)
+    : m_pathProvider(std::move(pathProvider)), m_onOpen(std::move(onOpen)) {}
+
+QString Connection::path() {
+    if (m_pathProvider) {
+        m_path = m_pathProvider();
+        m_pathProvider = nullptr;
+    }
+    return m_path;
+}
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::raise(sqlite3* db, int rc) {
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    throw DatabaseError(message, rc & 0xFF, extended);
+}
+
+void Connection::open() {
+    sqlite3* db = nullptr;
+    const QByteArray file = path().toUtf8();
+    const int rc =
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int extended = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        throw DatabaseError(message, rc & 0xFF, extended);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    m_db = db;
+    if (!m_onOpen) {
+        return;
+    }
+    try {
+        m_onOpen(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+sqlite3* Connection::handle() {
+    if (!m_db) {
+        open();
+    }
+    return m_db;
+}
+
+void Connection::close() {
+    m_cache.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Connection::execute(const char* sql) {
+    sqlite3* db = handle();
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        raise(db, rc);
+    }
+}
+
+Statement Connection::prepare(const QByteArray& sql) {
+    return Statement(handle(), sql);
+}
+
+Statement& Connection::cached(const QByteArray& sql) {
+    sqlite3* db = handle();
+    std::string key(sql.constData(), size_t(sql.size()));
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
+        it = m_cache.emplace(std::move(key), std::make_unique<Statement>(db, sql)).first;
+    }
+    return *it->second;
+}
+
+bool Connection::inTransaction() {
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+qint64 Connection::changes() {
+    return sqlite3_changes64(handle());
+}
+
+int Connection::variableLimit() {
+    return sqlite3_limit(handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+}
+
+// ---- Transaction ------------------------------------------------------------------------
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    m_connection.execute("BEGIN");
+}
+
+Transaction::~Transaction() {
+    if (!m_done) {
+        try {
+            rollback();
+        } catch (...) {
+            // Already reported by the failure that brought us here.
+        }
+    }
+}
+
+void Transaction::commit() {
+    m_connection.execute("COMMIT");
+    m_done = true;
+}
+
+void Transaction::rollback() {
+    m_done = true;
+    // SQLite may have rolled back by itself already (for example after SQLITE_FULL).
+    if (m_connection.isOpen() && m_connection.inTransaction()) {
+        m_connection.execute("ROLLBACK");
+    }
+}
+
+}  // namespace sql

@@ -1,0 +1,59 @@
+#include "store/TrashRepository.h"
+
+#include "store/MyDatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtGlobal>
+
+QStringList TrashRepository::parseTags(const QString& tags, const QString& id) {
+    if (tags.isEmpty()) {
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(tags.toUtf8(), &error);
+    bool valid = error.error == QJsonParseError::NoError && document.isArray();
+    QStringList names;
+    if (valid) {
+        const QJsonArray array = document.array();
+        names.reserve(array.size());
+        for (const QJsonValue& value : array) {
+            if (!value.isString()) {
+                valid = false;
+                break;
+            }
+            names.append(value.toString());
+        }
+    }
+    if (!valid) {
+        qInfo().noquote() << QStringLiteral("Parsing tag error for ") + tags +
+                                 QStringLiteral(" of card: ") + id;
+        return {};
+    }
+    return names;
+}
+
+void TrashRepository::createDeletedMetaCard(const MetaCard& card) {
+    m_database.createDeletedMetaCardRow(card.toDeletedMetaCardRow());
+}
+
+Subscription TrashRepository::watchListDeletedMetaCard(std::function<void(QList<MetaCard>)> sink) {
+    return m_database.watchListDeletedMetaCards(
+        [sink = std::move(sink)](QList<MetaCardTrashRow> rows) {
+            QList<MetaCard> cards;
+            cards.reserve(rows.size());
+            for (const MetaCardTrashRow& row : rows) {
+                cards.append(MetaCard::fromRow(row, {}, {}, {}, parseTags(row.tags, row.id), {}));
+            }
+            sink(std::move(cards));
+        });
+}
+
+void TrashRepository::deleteDeletedMetaCardById(const QString& id) {
+    m_database.deleteDeletedMetaCardRowById(id);
+}
+
+void TrashRepository::clear() {
+    m_database.clearTrash();
+    m_database.vacuum();
+}

@@ -1,0 +1,254 @@
+#include "model/Id.h"
+#include "store/DraftStorage.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList titlesOf(const QList<MetaCard>& cards) {
+    QStringList titles;
+    for (const MetaCard& card : cards) {
+        titles.append(card.title);
+    }
+    return titles;
+}
+
+MetaCard shortCard(const MetaCard& card) {
+    return MetaCard{.id = card.id, .title = card.title};
+}
+
+}  // namespace
+
+class CardRepositoryTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MyDatabase> m_db;
+    std::unique_ptr<MemoryDraftStorage> m_drafts;
+    std::unique_ptr<MetaCardRepository> m_repo;
+
+    MetaCard save(MetaCard card) {
+        m_db->transaction([&] { m_repo->createOrUpdateMetaCard(card); });
+        return *m_repo->retrieveMetaCardById(card.id);
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+private slots:
+    void init() {
+        m_db = std::make_unique<MyDatabase>(
+            MyDatabase::constructDb(m_dir.filePath(Id::newId() + ".db")));
+        m_drafts = std::make_unique<MemoryDraftStorage>();
+        m_repo = std::make_unique<MetaCardRepository>(*m_db, *m_drafts);
+    }
+    void cleanup() {
+        m_repo.reset();
+        m_db.reset();
+    }
+
+    void tagsAreSharedByName() {
+        m_db->batchCreateOrUpdateTagRow({{.id = QString("tagA"), .name = QString("a")}});
+        const MetaCard card = save({.title = "T", .content = "body", .tags = {"a", "b"}});
+        QStringList names = card.tags;  // in the order SQLite returns the links
+        names.sort();
+        QCOMPARE(names, (QStringList{"a", "b"}));
+        QCOMPARE(*m_repo->retrieveTagIdByName("a"), QStringLiteral("tagA"));
+        QVERIFY(m_repo->retrieveTagIdByName("b"));
+        QCOMPARE(m_db->listMetaCardTagRowsByCardIds({card.id}).size(), 2);
+        QCOMPARE(*m_repo->retrieveTagById("tagA"), QStringLiteral("a"));
+
+        // Dropping every tag keeps the tag rows, with a count of 0.
+        MetaCard untagged = card;
+        untagged.tags.clear();
+        save(untagged);
+        QList<Tag> tags;
+        Subscription watch = m_repo->watchListTagWithCounts([&](QList<Tag> t) { tags = t; });
+        QCOMPARE(tags.size(), 2);
+        QCOMPARE(tags[0].count + tags[1].count, 0);
+    }
+
+    void retitleRewritesReferencesWithRows() {
+        const MetaCard target = save({.title = "A", .content = "me: [[A]]"});
+        const MetaCard linked =
+            save({.title = "L", .content = "see [[A]]", .references = {shortCard(target)}});
+        const MetaCard unlinked = save({.title = "U", .content = "also [[A]]"});
+        const QDateTime linkedUpdated = *linked.updatedAt;
+
+        MetaCard renamed = target;
+        renamed.title = "B";
+        const MetaCard stored = save(renamed);
+        QCOMPARE(stored.content, QStringLiteral("me: [[B]]"));  // its own body too
+        QCOMPARE(m_repo->retrieveMetaCardById(linked.id)->content, QStringLiteral("see [[B]]"));
+        QCOMPARE(*m_repo->retrieveMetaCardById(linked.id)->updatedAt, linkedUpdated);
+        QCOMPARE(m_repo->retrieveMetaCardById(unlinked.id)->content, QStringLiteral("also [[A]]"));
+        QCOMPARE(titlesOf(stored.referenced), QStringList{"L"});
+        QCOMPARE(m_repo->retrieveMetaCardByTitle("B").id, target.id);
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_repo->retrieveMetaCardByTitle("A"));
+    }
+
+    void parentsAreRewrittenAndDeletionKeepsLinksForRestore() {
+        const MetaCard parent = save({.title = "P", .content = ""});
+        const MetaCard other = save({.title = "O", .content = ""});
+        MetaCard child = save({.title = "C", .content = "", .from = {shortCard(parent)}});
+        QCOMPARE(titlesOf(m_repo->retrieveMetaCardById(parent.id)->to), QStringList{"C"});
+        QCOMPARE(titlesOf(child.from), QStringList{"P"});
+
+        child.from = {shortCard(other)};
+        child = save(child);
+        QCOMPARE(titlesOf(child.from), QStringList{"O"});
+        child.from.clear();
+        child = save(child);
+        QVERIFY(child.from.isEmpty());
+        QVERIFY(m_db->listEdgeRowsWithCardByCardIds({child.id}).isEmpty());
+
+        // Delete the parent of a child: the child shows no parent; restoring brings it back.
+        child.from = {shortCard(parent)};
+        save(child);
+        m_repo->deleteMetaCardById(parent.id);
+        QVERIFY(!m_repo->retrieveMetaCardById(parent.id));
+        QVERIFY(m_repo->retrieveMetaCardById(child.id)->from.isEmpty());
+        save(MetaCard{.id = parent.id, .title = "P", .content = ""});
+        QCOMPARE(titlesOf(m_repo->retrieveMetaCardById(parent.id)->to), QStringList{"C"});
+        QCOMPARE(titlesOf(m_repo->retrieveMetaCardById(child.id)->from), QStringList{"P"});
+    }
+
+    void failedSaveInTransactionLeavesNothing() {
+        const MetaCard card{.title = QString(513, u'x'), .content = "", .tags = {"t"}};
+        QVERIFY_THROWS_EXCEPTION(InvalidDataError, save(card));
+        QVERIFY(m_db->listMetaCards().isEmpty());
+        QVERIFY(m_db->listTagRows().isEmpty());
+    }
+
+    void allCardsWatchFollowsEveryTable() {
+        QList<QList<MetaCard>> lists;
+        Subscription watch =
+            m_repo->watchListAllMetaCards([&](QList<MetaCard> cards) { lists.append(cards); });
+        QCOMPARE(lists.size(), 1);
+        QVERIFY(lists[0].isEmpty());
+
+        const MetaCard parent = save({.title = "P", .content = "", .tags = {"x"}});
+        settle();
+        const qsizetype afterParent = lists.size();
+        QCOMPARE(afterParent, 2);  // one transaction, one new list
+        save({.title = "C",
+              .content = "[[P]]",
+              .from = {shortCard(parent)},
+              .references = {shortCard(parent)}});
+        settle();
+        const QList<MetaCard> cards = lists.last();
+        QCOMPARE(titlesOf(cards), (QStringList{"C", "P"}));
+        QCOMPARE(titlesOf(cards[1].to), QStringList{"C"});
+        QCOMPARE(titlesOf(cards[1].referenced), QStringList{"C"});
+        QCOMPARE(cards[1].tags, QStringList{"x"});
+        QCOMPARE(titlesOf(cards[0].from), QStringList{"P"});
+
+        // A tag-only change re-runs only the tag read.
+        m_db->batchCreateOrUpdateTagRow({{.id = QString("ty"), .name = QString("y")}});
+        m_db->batchCreateOrUpdateMetaCardTagRow(
+            {{.metaCardId = parent.id, .tagId = QString("ty")}});
+        settle();
+        QCOMPARE(lists.last()[1].tags.size(), 2);
+
+        const qsizetype before = lists.size();
+        watch.cancel();
+        save({.title = "D", .content = ""});
+        settle();
+        QCOMPARE(lists.size(), before);
+    }
+
+    void singleCardWatch() {
+        const MetaCard card = save({.title = "A", .content = ""});
+        settle();
+        QStringList seen;
+        Subscription watch = m_repo->watchRetrieveMetaCardById(
+            card.id, [&](MetaCard c) { seen.append(c.title + ":" + c.tags.join(',')); });
+        QCOMPARE(seen, QStringList{"A:"});
+        m_db->batchCreateOrUpdateTagRow({{.id = QString("t"), .name = QString("t")}});
+        m_db->batchCreateOrUpdateMetaCardTagRow({{.metaCardId = card.id, .tagId = QString("t")}});
+        settle();
+        QCOMPARE(seen.size(), 1);  // tag links alone do not produce it again
+        m_repo->touchMetaCardRow(card.id);
+        settle();
+        QCOMPARE(seen, (QStringList{"A:", "A:t"}));
+        m_repo->deleteMetaCardById(card.id);
+        settle();
+        QCOMPARE(seen.size(), 2);  // gone: nothing produced
+    }
+
+    void listings() {
+        const MetaCard a = save({.title = "50% Off", .content = "", .tags = {"deal"}});
+        const MetaCard b = save({.title = "500 grams", .content = "", .tags = {"deal"}});
+        const MetaCard c = save({.title = "plain", .content = ""});
+        QCOMPARE(titlesOf(m_repo->listMetaCardsByFuzzyName("0%")),
+                 (QStringList{"500 grams", "50% Off"}));
+        QCOMPARE(titlesOf(m_repo->listMetaCardsByFuzzyName("off")), QStringList{"50% Off"});
+        QCOMPARE(titlesOf(m_repo->listMetaCardsByFuzzyName("5_0")), QStringList{"500 grams"});
+        QCOMPARE(titlesOf(m_repo->listMetaCardsByFuzzyName("", {b.id, c.id})),
+                 QStringList{"50% Off"});
+        QCOMPARE(titlesOf(m_repo->listMetaCardsByTitles({"plain", "nope"})), QStringList{"plain"});
+        QVERIFY(m_repo->listMetaCardsByTitles({}).isEmpty());
+        // In the order of the list given, not of tagging.
+        QCOMPARE(titlesOf(m_repo->listMetaCardsByTag("deal", {c, b, a})),
+                 (QStringList{"500 grams", "50% Off"}));
+        QCOMPARE(m_repo->listTagNamesByFuzzyName("EA"), QStringList{"deal"});
+        QVERIFY(m_repo->hasDuplicatedTitle("plain", a.id));
+        QVERIFY(!m_repo->hasDuplicatedTitle("plain", c.id));
+
+        m_repo->updateNameOfTagRow("deal", "offer");
+        QCOMPARE(m_repo->listTagNamesByFuzzyName(""), QStringList{"offer"});
+        save({.title = "x", .content = "", .tags = {"deal"}});
+        m_repo->updateNameOfTagRow("deal", "offer");  // clash: left unchanged, not raised
+        QVERIFY(m_repo->retrieveTagIdByName("deal"));
+    }
+
+    void drafts_data() {
+        QTest::addColumn<bool>("isAdd");
+        QTest::addColumn<qint64>("savedAgo");  // ms between the draft and the card's last save
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("new card") << true << qint64(0) << true;
+        QTest::newRow("draft after the last save") << false << qint64(-300000) << true;
+        QTest::newRow("card saved after the draft") << false << qint64(300000) << false;
+    }
+    void drafts() {
+        QFETCH(bool, isAdd);
+        QFETCH(qint64, savedAgo);
+        QFETCH(bool, offered);
+        QVERIFY(!m_repo->loadFromStorage(0, isAdd));
+        const MetaCard card{.title = "draft", .content = "text", .tags = {"t"}};
+        m_repo->saveToStorage(card, isAdd);
+        const qint64 cardUpdatedAt = isAdd ? 0 : QDateTime::currentMSecsSinceEpoch() + savedAgo;
+        const auto loaded = m_repo->loadFromStorage(cardUpdatedAt, isAdd);
+        QCOMPARE(bool(loaded), offered);
+        if (loaded) {
+            QCOMPARE(loaded->id, card.id);
+            QCOMPARE(loaded->content, card.content);
+            QCOMPARE(loaded->tags, card.tags);
+        }
+        // The other kind of draft is untouched.
+        QVERIFY(!m_repo->loadFromStorage(0, !isAdd));
+    }
+
+    void unreadableDraftsAreNoDrafts() {
+        m_drafts->setValue("AddedMetaCard", QString("{\"title\": 5}"));
+        QVERIFY(!m_repo->loadFromStorage(0, true));
+        m_drafts->setValue("AddedMetaCard", QString("not json"));
+        QVERIFY(!m_repo->loadFromStorage(0, true));
+        // An edited draft without its timestamp counts as written at -1.
+        m_drafts->setValue("EditedMetaCard", QString("{\"title\": \"t\"}"));
+        QVERIFY(m_repo->loadFromStorage(-1, false));
+        QVERIFY(!m_repo->loadFromStorage(0, false));
+    }
+};
+
+QTEST_GUILESS_MAIN(CardRepositoryTest)
+#include "tst_card_repository.moc"

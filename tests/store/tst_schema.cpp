@@ -1,0 +1,301 @@
+#include "StoreTestSupport.h"
+
+#include "model/Id.h"
+#include "store/MyDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace StoreTestSupport;
+
+namespace {
+QStringList capturedInfo;
+void captureInfo(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtInfoMsg) {
+        capturedInfo.append(message);
+    }
+}
+}  // namespace
+
+class SchemaTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void newFileGetsTheWholeSchema() {
+        const QString file = path("fresh.db");
+        MyDatabase db(MyDatabase::constructDb(file));
+        QVERIFY(!QFile::exists(file));  // nothing happens before the first statement
+        QCOMPARE(db.listMetaCards().size(), 0);
+
+        const QList<MasterRow> rows = masterRows(file);
+        const QList<std::pair<QString, QString>> expected = {
+            {"table", "meta_card_rows"},
+            {"index", "CREATE INDEX meta_card_rows_idx_title ON meta_card_rows(title);"},
+            {"index", "CREATE INDEX meta_card_rows_idx_updated_at ON meta_card_rows(updated_at);"},
+            {"index", "CREATE INDEX meta_card_rows_idx_created_at ON meta_card_rows(created_at);"},
+            {"table", "meta_card_trash_rows"},
+            {"index",
+             "CREATE INDEX meta_card_trash_rows_idx_title ON meta_card_trash_rows(title);"},
+            {"index",
+             "CREATE INDEX meta_card_trash_rows_idx_updated_at ON "
+             "meta_card_trash_rows(updated_at);"},
+            {"index",
+             "CREATE INDEX meta_card_trash_rows_idx_created_at ON "
+             "meta_card_trash_rows(created_at);"},
+            {"table", "tag_rows"},
+            {"index", "CREATE INDEX tag_rows_updated_at ON tag_rows(updated_at);"},
+            {"index", "CREATE UNIQUE INDEX tag_rows_name ON tag_rows(name);"},
+            {"table", "meta_card_tag_rows"},
+            {"index",
+             "CREATE UNIQUE INDEX meta_card_tag_rows_meta_card_tag ON "
+             "meta_card_tag_rows(meta_card_id, tag_id);"},
+            {"index", "CREATE INDEX meta_card_tag_rows_tag ON meta_card_tag_rows(tag_id);"},
+            {"index", "CREATE INDEX meta_card_rows_updated_at ON meta_card_tag_rows(created_at);"},
+            {"table", "edge_rows"},
+            {"index",
+             "CREATE UNIQUE INDEX edge_rows_meta_card_parent_meta_card ON edge_rows(meta_card_id, "
+             "parent_meta_card_id);"},
+            {"index", "CREATE INDEX edge_rows_parent_meta_card ON edge_rows(parent_meta_card_id);"},
+            {"table", "reference_rows"},
+            {"index",
+             "CREATE UNIQUE INDEX reference_rows_meta_card_reference_meta_card ON "
+             "reference_rows(meta_card_id, reference_meta_card_id);"},
+            {"index",
+             "CREATE INDEX reference_rows_reference_meta_card ON "
+             "reference_rows(reference_meta_card_id);"},
+            {"table", "project_rows"},
+            {"index", "CREATE INDEX project_rows_updated_at_index ON project_rows(updated_at);"},
+            {"index", "CREATE UNIQUE INDEX project_rows_name_index ON project_rows(name);"},
+            {"table", "meta_card_project_rows"},
+            {"index",
+             "CREATE UNIQUE INDEX meta_card_project_rows_meta_card_project_index ON "
+             "meta_card_project_rows(meta_card_id, project_id);"},
+            {"table", "config_rows"},
+        };
+        QCOMPARE(rows.size(), expected.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].type, expected[i].first);
+            if (rows[i].type == u"index") {
+                // SQLite keeps the statement without its final semicolon.
+                QString statement = expected[i].second;
+                statement.chop(1);
+                QCOMPARE(rows[i].sql, statement);
+            } else {
+                QCOMPARE(rows[i].name, expected[i].second);
+            }
+        }
+        QCOMPARE(userVersion(file), 3);
+    }
+
+    // Name, type, NOT NULL, default and key of every column, as SQLite reports them.
+    void tablesHaveTheirColumns_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("meta_card_rows")
+            << "meta_card_rows"
+            << "id TEXT NN pk|title TEXT NN|content TEXT NN|created_at INTEGER NN|"
+               "updated_at INTEGER NN|sync_status INTEGER NN =0|synced_at INTEGER NN";
+        QTest::newRow("meta_card_trash_rows")
+            << "meta_card_trash_rows"
+            << "id TEXT NN pk|tags TEXT NN|title TEXT NN|content TEXT NN|created_at INTEGER NN|"
+               "updated_at INTEGER NN|sync_status INTEGER NN =0|synced_at INTEGER NN";
+        QTest::newRow("tag_rows")
+            << "tag_rows"
+            << "id TEXT NN pk|name TEXT NN|created_at INTEGER NN|updated_at INTEGER NN";
+        QTest::newRow("meta_card_tag_rows")
+            << "meta_card_tag_rows"
+            << "id TEXT NN pk|meta_card_id TEXT NN|tag_id TEXT NN|created_at INTEGER NN";
+        QTest::newRow("edge_rows") << "edge_rows"
+                                   << "id TEXT NN pk|meta_card_id TEXT NN|parent_meta_card_id TEXT "
+                                      "NN|created_at INTEGER NN";
+        QTest::newRow("reference_rows")
+            << "reference_rows"
+            << "id TEXT NN pk|meta_card_id TEXT NN|reference_meta_card_id TEXT NN|created_at "
+               "INTEGER NN";
+        QTest::newRow("project_rows") << "project_rows"
+                                      << "id TEXT NN pk|name TEXT NN|tree TEXT NN =''|created_at "
+                                         "INTEGER NN|updated_at INTEGER NN";
+        QTest::newRow("meta_card_project_rows") << "meta_card_project_rows"
+                                                << "id TEXT NN pk|meta_card_id TEXT NN|project_id "
+                                                   "TEXT NN|used_at INTEGER|created_at INTEGER NN";
+        QTest::newRow("config_rows")
+            << "config_rows"
+            << "id TEXT NN pk|value TEXT NN|created_at INTEGER NN|updated_at INTEGER NN";
+    }
+    void tablesHaveTheirColumns() {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        const QString file = path("columns.db");
+        MyDatabase db(MyDatabase::constructDb(file));
+        db.listConfigRows();
+        sql::Statement stmt = db.connection().prepare(
+            "SELECT name, type, \"notnull\", dflt_value, pk "
+            "FROM pragma_table_info(?)");
+        stmt.bind(1, table);
+        QStringList described;
+        while (stmt.step()) {
+            QString column = stmt.text(0) + u' ' + stmt.text(1);
+            if (stmt.int64(2))
+                column += QLatin1String(" NN");
+            if (!stmt.isNull(3))
+                column += QLatin1String(" =") + stmt.text(3);
+            if (stmt.int64(4))
+                column += QLatin1String(" pk");
+            described.append(column);
+        }
+        QCOMPARE(described.join(u'|'), columns);
+    }
+
+    void olderFilesClimbEveryLaterStep_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("banners");
+        const QStringList trash = {"meta_card_trash_rows", "meta_card_trash_rows_idx_title",
+                                   "meta_card_trash_rows_idx_updated_at",
+                                   "meta_card_trash_rows_idx_created_at"};
+        const QString banner1 = "======= Executing migration from==1 ========";
+        const QString banner2 = "======= Executing migration from==2 ========";
+        QTest::newRow("from 1") << 1 << version2Additions() + trash
+                                << QStringList{banner1, banner2};
+        QTest::newRow("from 2") << 2 << trash << QStringList{banner2};
+    }
+    void olderFilesClimbEveryLaterStep() {
+        QFETCH(int, version);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, banners);
+        const QString file = path(version == 1 ? "v1.db" : "v2.db");
+        makeFileAtVersion(file, version);
+        const QStringList before = masterNames(file);
+
+        capturedInfo.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureInfo);
+        {
+            MyDatabase db(MyDatabase::constructDb(file));
+            db.listTagRows();
+            db.listTagRows();  // opening happens once
+        }
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(capturedInfo, banners);
+        QCOMPARE(masterNames(file), before + added);
+        QCOMPARE(userVersion(file), 3);
+    }
+
+    void newerFileIsUsedUnchanged() {
+        const QString file = path("v5.db");
+        makeFileAtVersion(file, 5);
+        MyDatabase db(MyDatabase::constructDb(file));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.listMetaCards());  // no such table
+        QCOMPARE(userVersion(file), 5);
+        QVERIFY(masterNames(file).isEmpty());
+    }
+
+    void notADatabaseFailsAndIsLeftAlone() {
+        const QString file = path("notes.txt");
+        const QByteArray text = QByteArray("These are my notes, not a database.\n").repeated(200);
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+        MyDatabase db(MyDatabase::constructDb(file));
+        try {
+            db.listMetaCards();
+            QFAIL("a text file opened as a database");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.code(), 26);  // SQLITE_NOTADB
+            QCOMPARE(error.message(), QStringLiteral("file is not a database"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.listTagRows());  // and again, still refused
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), text);
+        QCOMPARE(QDir(m_dir.path()).entryList({"notes.txt*"}, QDir::Files).size(), 1);
+    }
+
+    void textLimitCountsUtf16Units_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("512 letters") << QString(512, u'a') << true;
+        QTest::newRow("513 letters") << QString(513, u'a') << false;
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two code units
+        QTest::newRow("256 emoji = 512 units") << emoji.repeated(256) << true;
+        QTest::newRow("256 emoji and a letter") << emoji.repeated(256) + u'a' << false;
+    }
+    void textLimitCountsUtf16Units() {
+        QFETCH(QString, title);
+        QFETCH(bool, stored);
+        MyDatabase db(MyDatabase::constructDb(path("limit.db")));
+        const QString id = Id::newId();
+        try {
+            db.createOrUpdateMetaCardRow({.id = id, .title = title, .content = QString("body")});
+            QVERIFY(stored);
+            QCOMPARE(db.retrieveMetaCardRowById(id)->title, title);
+        } catch (const InvalidDataError& error) {
+            QVERIFY(!stored);
+            QCOMPARE(error.message(), QStringLiteral("Must at most be 512 characters long."));
+            QVERIFY(!db.retrieveMetaCardRowById(id));
+        }
+    }
+
+    // One long name refuses the whole batch, and every checked column refuses the same way.
+    void overlongTextRefusesTheWholeWrite() {
+        MyDatabase db(MyDatabase::constructDb(path("limit2.db")));
+        const QString tooLong(513, u'x');
+        QVERIFY_THROWS_EXCEPTION(
+            InvalidDataError,
+            db.batchCreateOrUpdateTagRow({{.name = QString("fine")}, {.name = tooLong}}));
+        QVERIFY(db.listTagRows().isEmpty());
+        db.batchCreateOrUpdateTagRow({{.name = QString("fine")}});
+        QVERIFY_THROWS_EXCEPTION(
+            InvalidDataError, db.updateTagRowName("fine", tooLong, QDateTime::currentDateTime()));
+        QCOMPARE(db.listTagRows().value(0).name, QStringLiteral("fine"));
+        QVERIFY_THROWS_EXCEPTION(
+            InvalidDataError, db.createOrUpdateConfigRow({.id = tooLong, .value = QString("v")}));
+        QVERIFY_THROWS_EXCEPTION(InvalidDataError, db.createOrUpdateProjectRow({.name = tooLong}));
+        QVERIFY(db.listConfigRows().isEmpty());
+        QVERIFY(db.listProjectRows().isEmpty());
+    }
+
+    void timesAreWholeLocalSeconds() {
+        MyDatabase db(MyDatabase::constructDb(path("times.db")));
+        const QDateTime written(QDate(2023, 5, 1), QTime(10, 20, 30, 999));
+        db.createOrUpdateMetaCardRow({.id = QString("c1"),
+                                      .title = QString("t"),
+                                      .content = QString(),
+                                      .createdAt = written});
+        const MetaCardRow row = *db.retrieveMetaCardRowById("c1");
+        QCOMPARE(row.createdAt, QDateTime(QDate(2023, 5, 1), QTime(10, 20, 30)));
+        QCOMPARE(row.createdAt.timeSpec(), Qt::LocalTime);
+    }
+
+    // Titles are bound, never part of the SQL text.
+    void awkwardTextIsStoredAndFoundAsTyped_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("quotes") << "it's \"quoted\"";
+        QTest::newRow("comment") << "a -- b";
+        QTest::newRow("statement end") << "x'); DROP TABLE meta_card_rows; --";
+        QTest::newRow("percent") << "100% _sure_";
+        QTest::newRow("nul and newline") << QString("line\nnext") + QChar(0) + "end";
+    }
+    void awkwardTextIsStoredAndFoundAsTyped() {
+        QFETCH(QString, title);
+        MyDatabase db(MyDatabase::constructDb(path("awkward.db")));
+        const QString id = Id::newId();
+        db.createOrUpdateMetaCardRow({.id = id, .title = title, .content = title});
+        const auto row = db.retrieveMetaCardRowByTitle(title);
+        QVERIFY(row);
+        QCOMPARE(row->id, id);
+        QCOMPARE(row->content, title);
+        QCOMPARE(db.listMetaCardsByTitles({title}).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(SchemaTest)
+#include "tst_schema.moc"
