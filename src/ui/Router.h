@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE void backToHome();
 
     // Drops the whole stack above home without callbacks (the root is being rebuilt).
-    void resetForRestart();
+    Q_INVOKABLE void resetForRestart();
 
 signals:
     void stackChanged();

@@ -7,6 +7,10 @@
 #include "shell/LocalConfigService.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+#include "store/TrashRepository.h"
+#include "ui/PreferenceDraftStorage.h"
 #include "ui/ScreenshotTaker.h"
 
 #include <QApplication>
@@ -20,6 +24,11 @@
 namespace {
 
 // "0:00:00.012345": hours, minutes, seconds and microseconds of an elapsed time.
+template <class T>
+std::shared_ptr<T> unowned(T& object) {
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+
 QString formatElapsed(qint64 nanoseconds) {
     const qint64 micros = nanoseconds / 1000;
     const qint64 seconds = micros / 1000000;
@@ -78,6 +87,12 @@ int run(int argc, char* argv[]) {
     auto& registry = ServiceRegistry::instance();
     auto preferences = registry.putPermanent(std::make_shared<PreferenceStore>(
         DataDirectory::filePath(QLatin1String(PreferenceStore::kFileName))));
+
+    // The database object opens its file at the first statement, not now.
+    auto database = registry.putPermanent(unowned(MyDatabase::instance()));
+    static PreferenceDraftStorage drafts(*preferences);
+    registry.putPermanent(std::make_shared<MetaCardRepository>(*database, drafts));
+    registry.putPermanent(std::make_shared<TrashRepository>(*database));
 
     QSizeF windowSize(LocalConfigService::kDefaultWidth, LocalConfigService::kDefaultHeight);
     if (FeatureToggle::isDesktop()) {
