@@ -7,12 +7,16 @@
 #include "shell/LocalConfigService.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
+#include "ui/AppFonts.h"
+#include "ui/AppTheme.h"
+#include "ui/LanguageService.h"
 #include "ui/ScreenshotTaker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -83,6 +87,12 @@ int run(int argc, char* argv[]) {
     if (FeatureToggle::isDesktop()) {
         windowSize = LocalConfigService(*preferences).readWindowSize();
     }
+
+    // Fonts, language and theme before the first view is built.
+    AppFonts::load();
+    LanguageService::instance()->applyStoredLanguage();
+    AppTheme::instance()->setMode(ThemeService::userThemeMode(*preferences));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
 
     LinkSchemeRegistration::registerAtStartup(QCoreApplication::applicationFilePath());
 
