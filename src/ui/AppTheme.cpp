@@ -1,5 +1,8 @@
 #include "ui/AppTheme.h"
 
+#include "shell/GlobalState.h"
+#include "ui/DisplaySettings.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -98,4 +101,15 @@ QString AppTheme::changeStatusBarByMode(bool init) {
     const StatusBarContent content = ThemeService::statusBarContentByMode(init, m_data.dark);
     // Phones would set the status-bar style here; desktops have none.
     return content == StatusBarContent::Light ? QStringLiteral("light") : QStringLiteral("dark");
+}
+
+QString AppTheme::changeThemeMode(const QString& text) {
+    const ThemeMode mode = ThemeService::strToThemeMode(text);
+    DisplaySettings::saveThemeMode(ThemeService::themeModeToStr(mode));
+    setMode(mode);
+    // The switch takes effect at once here, so the bar follows the theme now shown. (Taking the
+    // opposite of the old brightness would be wrong when "system" keeps the brightness.)
+    const QString content = changeStatusBarByMode(true);
+    GlobalState::instance().notifyThemeModeChanged();
+    return content;
 }

@@ -88,6 +88,11 @@ public:
     // status bar: nothing is set there. Returns the content chosen, "light" or "dark".
     Q_INVOKABLE QString changeStatusBarByMode(bool init = false);
 
+    // The settings' theme change: stores the mode's text, switches to the mode, sets the status
+    // bar for the theme now shown and raises GlobalState.themeMode by one. Returns the
+    // status-bar content chosen.
+    Q_INVOKABLE QString changeThemeMode(const QString& text);
+
 signals:
     void themeChanged();
 

@@ -1,9 +1,16 @@
 #include "shell/PreferenceStore.h"
+#include "shell/ServiceRegistry.h"
+#include "ui/DisplayPreferences.h"
 #include "ui/DisplaySettings.h"
 #include "ui/ThemeService.h"
 
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_IMPORT_QML_PLUGIN(CardloomPlugin)
 
 namespace {
 const QVariant kAbsent;
@@ -91,10 +98,44 @@ private slots:
         QCOMPARE(DisplaySettings::getHideDuplicatedCardChildren(*m_store), true);
     }
 
+    // QML bindings on the display settings follow writes to the registered store.
+    void qmlBindingsFollowTheStore() {
+        auto store = ServiceRegistry::instance().putPermanent(
+            std::make_shared<PreferenceStore>(m_dir.filePath("registered.json")));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import Cardloom
+            QtObject {
+                property int title: DisplayPrefs.cardTitleLines
+                property int body: DisplayPrefs.cardDisplayLines
+                property bool hide: DisplayPrefs.hideDuplicatedCardChildren
+                property int options: DisplayPrefs.cardTitleLineOptions.length
+            }
+        )",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("title").toInt(), 2);
+        QCOMPARE(object->property("body").toInt(), 1);
+        QCOMPARE(object->property("options").toInt(), 9);
+
+        DisplayPreferences::instance()->saveCardTitleLines(4);
+        DisplaySettings::saveDisplayCardLine(*store, 12);
+        DisplaySettings::saveHideDuplicatedCardChildren(*store, true);
+        QCOMPARE(object->property("title").toInt(), 4);
+        QCOMPARE(object->property("body").toInt(), 12);
+        QCOMPARE(object->property("hide").toBool(), true);
+        DisplaySettings::saveCardTitleLines(*store, 50);
+        QCOMPARE(object->property("title").toInt(), 2);
+    }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<PreferenceStore> m_store;
 };
 
-QTEST_GUILESS_MAIN(TestDisplaySettings)
+QTEST_MAIN(TestDisplaySettings)
 #include "tst_display_settings.moc"

@@ -1,5 +1,7 @@
 #include "shell/FeatureToggle.h"
+#include "shell/GlobalState.h"
 #include "shell/PreferenceStore.h"
+#include "shell/ServiceRegistry.h"
 #include "ui/AppFonts.h"
 #include "ui/AppTheme.h"
 #include "ui/TextStyles.h"
@@ -24,7 +26,12 @@ class TestTheme : public QObject {
     AppTheme& theme() { return *AppTheme::instance(); }
 
 private slots:
-    void initTestCase() { QVERIFY(AppFonts::load()); }
+    void initTestCase() {
+        QVERIFY(AppFonts::load());
+        QVERIFY(m_dir.isValid());
+        m_preferences = ServiceRegistry::instance().putPermanent(
+            std::make_shared<PreferenceStore>(m_dir.filePath("preferences.json")));
+    }
 
     void cleanup() {
         theme().setSystemDarkForTesting(std::nullopt);
@@ -128,6 +135,36 @@ private slots:
         theme().setMode(currentlyDark ? ThemeMode::Dark : ThemeMode::Light);
         QCOMPARE(theme().changeStatusBarByMode(init),
                  content == StatusBarContent::Light ? "light" : "dark");
+    }
+
+    void themeChange_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("systemDark");
+        QTest::addColumn<QString>("statusBar");
+        QTest::newRow("light to dark") << "light"
+                                       << "dark" << false << "light";
+        QTest::newRow("dark to light") << "dark"
+                                       << "light" << false << "dark";
+        QTest::newRow("dark to system on a dark system") << "dark"
+                                                         << "system" << true << "light";
+        QTest::newRow("light to system on a light system") << "light"
+                                                           << "system" << false << "dark";
+    }
+
+    // The settings' theme change: stored, shown, status bar for the new theme, counter raised.
+    void themeChange() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, systemDark);
+        QFETCH(QString, statusBar);
+        theme().setSystemDarkForTesting(systemDark);
+        theme().setMode(from);
+        const int counter = GlobalState::instance().themeMode();
+        QCOMPARE(theme().changeThemeMode(to), statusBar);
+        QCOMPARE(m_preferences->getString("user_theme_mode"), to);
+        QCOMPARE(theme().modeText(), to);
+        QCOMPARE(GlobalState::instance().themeMode(), counter + 1);
     }
 
     void shapes() {
@@ -247,6 +284,10 @@ private slots:
         QVERIFY2(families.contains(QStringLiteral("WenQuanYi Micro Hei")),
                  qPrintable(families.join(", ")));
     }
+
+private:
+    QTemporaryDir m_dir;
+    std::shared_ptr<PreferenceStore> m_preferences;
 };
 
 QTEST_MAIN(TestTheme)
