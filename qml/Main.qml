@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Cardloom
 
 // The window and the restartable root: the application frame is rebuilt from scratch whenever
@@ -10,6 +11,12 @@ ApplicationWindow {
     height: 800
     visible: true
     title: ""
+    color: Theme.background
+
+    Material.theme: Theme.materialTheme
+    Material.primary: Theme.primary
+    Material.accent: Theme.accent
+    Material.background: Theme.background
 
     Loader {
         id: root

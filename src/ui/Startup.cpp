@@ -11,12 +11,16 @@
 #include "store/MyDatabase.h"
 #include "store/TrashRepository.h"
 #include "ui/PreferenceDraftStorage.h"
+#include "ui/AppFonts.h"
+#include "ui/AppTheme.h"
+#include "ui/LanguageService.h"
 #include "ui/ScreenshotTaker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -98,6 +102,12 @@ int run(int argc, char* argv[]) {
     if (FeatureToggle::isDesktop()) {
         windowSize = LocalConfigService(*preferences).readWindowSize();
     }
+
+    // Fonts, language and theme before the first view is built.
+    AppFonts::load();
+    LanguageService::instance()->applyStoredLanguage();
+    AppTheme::instance()->setMode(ThemeService::userThemeMode(*preferences));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
 
     LinkSchemeRegistration::registerAtStartup(QCoreApplication::applicationFilePath());
 

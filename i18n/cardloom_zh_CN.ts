@@ -1,0 +1,583 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en_US">
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Theme mode</source>
+        <translation>主题模式</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Export backup</source>
+        <translation>导出备份</translation>
+    </message>
+    <message>
+        <source>Import backup</source>
+        <translation>导入备份</translation>
+    </message>
+    <message>
+        <source>Restore by share backup file to cardloom</source>
+        <translation>将备份分享到卡织来还原</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Surfing</source>
+        <translation>漫步</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Search Cardloom</source>
+        <translation>搜索卡织</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>References</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>Parent Card</source>
+        <translation>父卡片</translation>
+    </message>
+    <message>
+        <source>Search By Title</source>
+        <translation>按标题搜索</translation>
+    </message>
+    <message>
+        <source>Input tag</source>
+        <translation>输入标签</translation>
+    </message>
+    <message>
+        <source>Search project, tag or title</source>
+        <translation>搜索项目、标签或标题</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Children</source>
+        <translation>后代</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>汲取日常中的奥秘，吐露冰雪般的凝思</translation>
+    </message>
+    <message>
+        <source>Show duplicates</source>
+        <translation>显示重复项</translation>
+    </message>
+    <message>
+        <source>Importing backup data successfully</source>
+        <translation>导入备份数据成功</translation>
+    </message>
+    <message>
+        <source>Not valid backup file of cardloom</source>
+        <translation>不是有效的卡织笔记备份文件</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>system</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Join QQ group</source>
+        <translation>加入QQ群</translation>
+    </message>
+    <message>
+        <source>Weibo</source>
+        <translation>微博</translation>
+    </message>
+    <message>
+        <source>Join WeChat group</source>
+        <translation>加入微信群</translation>
+    </message>
+    <message>
+        <source>Follow WeChat Official Accounts</source>
+        <translation>关注微信公众号「卡织笔记」</translation>
+    </message>
+    <message>
+        <source>User Agreement and Privacy Policy</source>
+        <translation>用户协议与隐私政策</translation>
+    </message>
+    <message>
+        <source>User Agreement</source>
+        <translation>用户协议</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>Check update</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>current</source>
+        <translation>当前</translation>
+    </message>
+    <message>
+        <source>Current version: </source>
+        <translation>当前版本：</translation>
+    </message>
+    <message>
+        <source>Export as Markdown files</source>
+        <translation>导出为 Markdown 文件</translation>
+    </message>
+    <message>
+        <source>Already the latest version</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>Failed to check the latest version</source>
+        <translation>检查最新版本失败</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>使用指南</translation>
+    </message>
+    <message>
+        <source>Failed to open the user guide</source>
+        <translation>无法打开使用指南</translation>
+    </message>
+    <message>
+        <source> triggered when card updated </source>
+        <translation> 卡片更新时备份 </translation>
+    </message>
+    <message>
+        <source>Waiting for the initial backup</source>
+        <translation>等待首次备份</translation>
+    </message>
+    <message>
+        <source>Sometimes the initial backup is taking longer than expected to complete, please check back later.</source>
+        <translation>首次备份有时会比预期更久，请稍后再来查看。</translation>
+    </message>
+    <message>
+        <source>Please share backup file to other targets</source>
+        <translation>请将备份文件分享到其他位置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Cloud backup</source>
+        <translation>云备份</translation>
+    </message>
+    <message>
+        <source>Cloud backup is not enabled</source>
+        <translation>云备份未启用</translation>
+    </message>
+    <message>
+        <source>(unset)</source>
+        <translation>(未设置)</translation>
+    </message>
+    <message>
+        <source>(connected)</source>
+        <translation>(已生效)</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已生效，备份中</translation>
+    </message>
+    <message>
+        <source>Unconnected, click to retry</source>
+        <translation>未连接，点击重试</translation>
+    </message>
+    <message>
+        <source>Save and connect</source>
+        <translation>保存并开始备份</translation>
+    </message>
+    <message>
+        <source>(syncing)</source>
+        <translation>(备份中)</translation>
+    </message>
+    <message>
+        <source>(unconnected)</source>
+        <translation>(备份失败)</translation>
+    </message>
+    <message>
+        <source>Cloud backup failed</source>
+        <translation>云备份失败</translation>
+    </message>
+    <message>
+        <source>Failed to connect cloud backup service</source>
+        <translation>连接云备份服务失败</translation>
+    </message>
+    <message>
+        <source>Leave empty for Nutstore</source>
+        <translation>留空默认使用坚果云</translation>
+    </message>
+    <message>
+        <source>NutStore</source>
+        <translation>坚果云</translation>
+    </message>
+    <message>
+        <source>Account or password is wrong</source>
+        <translation>账号或密码错误</translation>
+    </message>
+    <message>
+        <source>Failed to connect to service</source>
+        <translation>连接服务失败</translation>
+    </message>
+    <message>
+        <source>connection succeeded</source>
+        <translation>连接成功</translation>
+    </message>
+    <message>
+        <source>WebDAV host</source>
+        <translation>WebDAV 服务器地址</translation>
+    </message>
+    <message>
+        <source>WebDAV account</source>
+        <translation>WebDAV 账号</translation>
+    </message>
+    <message>
+        <source>WebDAV password</source>
+        <translation>WebDAV 密码</translation>
+    </message>
+    <message>
+        <source>This field cant be empty</source>
+        <translation>此项不能为空</translation>
+    </message>
+    <message>
+        <source>Restore backup</source>
+        <translation>还原备份</translation>
+    </message>
+    <message>
+        <source>Restoring</source>
+        <translation>正在还原</translation>
+    </message>
+    <message>
+        <source>Exporting</source>
+        <translation>正在导出</translation>
+    </message>
+    <message>
+        <source>Card not found</source>
+        <translation>找不到卡片</translation>
+    </message>
+    <message>
+        <source>Tag not found</source>
+        <translation>找不到标签</translation>
+    </message>
+    <message>
+        <source>Copy card</source>
+        <translation>复制卡片</translation>
+    </message>
+    <message>
+        <source>Copy url</source>
+        <translation>复制链接地址</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除卡片</translation>
+    </message>
+    <message>
+        <source>Delete Card?</source>
+        <translation>删除卡片？</translation>
+    </message>
+    <message>
+        <source>Delete successfully</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>Delete failed, please remove the reference to the card from other cards first</source>
+        <translation>删除失败，请先在其他卡片中移除对这张卡片的引用</translation>
+    </message>
+    <message>
+        <source>Copy title</source>
+        <translation>复制标题</translation>
+    </message>
+    <message>
+        <source>Copy content</source>
+        <translation>复制内容</translation>
+    </message>
+    <message>
+        <source>Copy successfully</source>
+        <translation>复制成功</translation>
+    </message>
+    <message>
+        <source>Add to project</source>
+        <translation>添加到项目</translation>
+    </message>
+    <message>
+        <source>Add child card</source>
+        <translation>添加子卡片</translation>
+    </message>
+    <message>
+        <source>Restore successfully</source>
+        <translation>还原成功</translation>
+    </message>
+    <message>
+        <source>Nutstore requires generated webdav password</source>
+        <translation>坚果云需要生成的应用密码，点击查看教程</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>项目</translation>
+    </message>
+    <message>
+        <source>Add folder</source>
+        <translation>添加文件夹</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>New added</source>
+        <translation>新添加</translation>
+    </message>
+    <message>
+        <source>Remove folder</source>
+        <translation>删除文件夹</translation>
+    </message>
+    <message>
+        <source>New project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Project name cant be empty</source>
+        <translation>项目名称不能为空</translation>
+    </message>
+    <message>
+        <source>Add successfully</source>
+        <translation>添加成功</translation>
+    </message>
+    <message>
+        <source>Project @project already created</source>
+        <translation>项目 @project 已存在</translation>
+    </message>
+    <message>
+        <source>Remove from project</source>
+        <translation>从项目中移除</translation>
+    </message>
+    <message>
+        <source>The folder is not empty</source>
+        <translation>文件夹不是空的</translation>
+    </message>
+    <message>
+        <source>Move to folder</source>
+        <translation>移动到文件夹</translation>
+    </message>
+    <message>
+        <source>Move successfully</source>
+        <translation>移动成功</translation>
+    </message>
+    <message>
+        <source>Add cards to the project by </source>
+        <translation>添加卡片到项目的方法：</translation>
+    </message>
+    <message>
+        <source>Empty project</source>
+        <translation>空项目</translation>
+    </message>
+    <message>
+        <source>Only Title</source>
+        <translation>仅标题</translation>
+    </message>
+    <message>
+        <source>Links </source>
+        <translation>引用 </translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>引用</translation>
+    </message>
+    <message>
+        <source>Backlinks</source>
+        <translation>被引</translation>
+    </message>
+    <message>
+        <source>Backlinks </source>
+        <translation>被引 </translation>
+    </message>
+    <message>
+        <source>Chars</source>
+        <translation>字符数</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>随机</translation>
+    </message>
+    <message>
+        <source>Date Edited</source>
+        <translation>编辑日期</translation>
+    </message>
+    <message>
+        <source>Date Created</source>
+        <translation>创建日期</translation>
+    </message>
+    <message>
+        <source>Content Length</source>
+        <translation>内容长度</translation>
+    </message>
+    <message>
+        <source>Parents</source>
+        <translation>父卡片</translation>
+    </message>
+    <message>
+        <source>Children </source>
+        <translation>后代 </translation>
+    </message>
+    <message>
+        <source>Include References</source>
+        <translation>包含链接</translation>
+    </message>
+    <message>
+        <source>Card content display lines</source>
+        <translation>卡片内容显示行数</translation>
+    </message>
+    <message>
+        <source>Card title display lines</source>
+        <translation>卡片标题显示行数</translation>
+    </message>
+    <message>
+        <source>Hide duplicated children link</source>
+        <translation>隐藏重复的后代链接</translation>
+    </message>
+    <message>
+        <source>Copied as Markdown successfully</source>
+        <translation>已复制为 Markdown</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>回收站</translation>
+    </message>
+    <message>
+        <source>Clear trash forever?</source>
+        <translation>永久清空回收站？</translation>
+    </message>
+    <message>
+        <source>Clear successfully</source>
+        <translation>清空成功</translation>
+    </message>
+    <message>
+        <source>Delete forever?</source>
+        <translation>永久删除？</translation>
+    </message>
+    <message>
+        <source>Delete successfully?</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>Restore card?</source>
+        <translation>还原内容</translation>
+    </message>
+    <message>
+        <source>Card info</source>
+        <translation>卡片信息</translation>
+    </message>
+    <message>
+        <source>Created at: </source>
+        <translation>创建时间：</translation>
+    </message>
+    <message>
+        <source>Updated at: </source>
+        <translation>更新时间：</translation>
+    </message>
+    <message>
+        <source>Words: </source>
+        <translation>字数：</translation>
+    </message>
+    <message>
+        <source>Chars: </source>
+        <translation>字符数：</translation>
+    </message>
+    <message>
+        <source>Links: </source>
+        <translation>引用：</translation>
+    </message>
+    <message>
+        <source>Backlinks: </source>
+        <translation>被引：</translation>
+    </message>
+    <message>
+        <source>Parents: </source>
+        <translation>父卡片：</translation>
+    </message>
+    <message>
+        <source>Children: </source>
+        <translation>后代：</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Usage</source>
+        <translation>使用情况</translation>
+    </message>
+    <message>
+        <source>  days</source>
+        <translation>  天</translation>
+    </message>
+    <message>
+        <source>/d</source>
+        <translation>/天</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <translation>卡片</translation>
+    </message>
+    <message>
+        <source>Card History</source>
+        <translation>卡片历史</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>周</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>年</translation>
+    </message>
+</context>
+</TS>
