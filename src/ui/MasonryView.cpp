@@ -5,6 +5,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -747,15 +748,18 @@ MasonryView::Delegate* MasonryView::create(int row) {
 
 // Gives the delegate the data of its row: all roles, or only `roles` when not empty. A delegate
 // without row properties of its own sees every role as a context property too, like in a ListView.
-void MasonryView::bind(Delegate* d, const QList<int>& roles, bool toProperties) {
+// `completed` is false while the delegate is being created (its properties are set initially).
+void MasonryView::bind(Delegate* d, const QList<int>& roles, bool completed) {
     const bool wasBinding = m_binding;
     m_binding = true;
     const int row = d->row;
-    auto wanted = [&](int role) { return roles.isEmpty() || roles.contains(role); };
+    QVarLengthArray<std::pair<int, QVariant>, 16> values;
     for (auto it = m_roleNames.constBegin(); it != m_roleNames.constEnd(); ++it) {
-        if (wanted(it.key()))
-            d->modelObject->insert(QString::fromUtf8(it.value()), roleValue(row, it.key()));
+        if (roles.isEmpty() || roles.contains(it.key()))
+            values.append({it.key(), roleValue(row, it.key())});
     }
+    for (const auto& [role, value] : values)
+        d->modelObject->insert(QString::fromUtf8(m_roleNames.value(role)), value);
     d->modelObject->insert(QStringLiteral("index"), row);
 
     QList<QQmlContext::PropertyPair> properties;
@@ -763,20 +767,26 @@ void MasonryView::bind(Delegate* d, const QList<int>& roles, bool toProperties) 
     if (m_roleNames.size() == 1)
         properties.append({QStringLiteral("modelData"), roleValue(row, kModelData)});
     if (m_bindings.empty()) {
-        for (auto it = m_roleNames.constBegin(); it != m_roleNames.constEnd(); ++it) {
-            if (wanted(it.key()))
-                properties.append({QString::fromUtf8(it.value()), roleValue(row, it.key())});
-        }
+        for (const auto& [role, value] : values)
+            properties.append({QString::fromUtf8(m_roleNames.value(role)), value});
     }
-    d->context->setContextProperties(properties);
-
-    if (toProperties) {
+    if (completed) {
+        // One by one: setContextProperties would evaluate every binding of the delegate again,
+        // while setting a known property only notifies what reads it.
+        for (const auto& property : std::as_const(properties))
+            d->context->setContextProperty(property.name, property.value);
         for (const Binding& b : m_bindings) {
-            if (b.role == kModel)
-                continue;
-            if (b.role == kIndex || b.role == kModelData || wanted(b.role))
+            if (b.role == kIndex || b.role == kModelData) {
                 d->item->setProperty(b.name.constData(), roleValue(row, b.role));
+                continue;
+            }
+            for (const auto& [role, value] : values) {
+                if (role == b.role)
+                    d->item->setProperty(b.name.constData(), value);
+            }
         }
+    } else {
+        d->context->setContextProperties(properties);
     }
     m_binding = wasBinding;
 }

@@ -156,7 +156,7 @@ private:
     void release(Delegate* d, bool allowReuse);
     void destroy(Delegate* d);
     void clearDelegates();
-    void bind(Delegate* d, const QList<int>& roles, bool toProperties = true);
+    void bind(Delegate* d, const QList<int>& roles, bool completed = true);
     void bindIndex(Delegate* d);
     QVariant roleValue(int row, int role) const;
     void findBindings(QObject* object);

@@ -237,6 +237,32 @@ private slots:
         QCOMPARE(m_grid->property("contentHeight").toReal(), bottom + margin + 40);
     }
 
+    void readsAQmlListModelThroughTheContext() {
+        m_view = std::make_unique<QQuickView>();
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        m_view->setSource(QUrl::fromLocalFile(QFINDTESTDATA("ListModelFixture.qml")));
+        QVERIFY(m_view->status() == QQuickView::Ready);
+        m_grid = m_view->rootObject();
+        m_engine = m_grid->findChild<MasonryView*>();
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        // The list model learns its roles with its first row.
+        for (int height : {100, 50, 80, 30})
+            QMetaObject::invokeMethod(m_grid, "add", Q_ARG(QVariant, height));
+        m_engine->forceLayout();
+        QCOMPARE(m_engine->count(), 4);
+        const qreal width = m_engine->columnWidth();
+        const QList<QPointF> expected{{0, 0}, {width, 0}, {2 * width, 0}, {width, 50}};
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem* tile = m_engine->itemAtIndex(i);
+            QVERIFY(tile);
+            QCOMPARE(tile->position(), expected[i]);
+            QCOMPARE(tile->property("shown").toString(), QString("tile %1 at %1").arg(i));
+        }
+        QCOMPARE(m_engine->itemAtIndex(3)->height(), 30.0);
+    }
+
     void keepsFewDelegatesAmongManyRows() {
         TileModel model(variedHeights(100000));
         load(&model);
