@@ -420,6 +420,7 @@ void MasonryView::updatePolish() {
     }
 
     std::vector<int> rows;
+    bool settled = false;
     qreal viewportY = m_viewportY;
     qreal viewportHeight = m_viewportHeight;
     for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
@@ -459,10 +460,22 @@ void MasonryView::updatePolish() {
             continue;
         // Settled. A new content height can clamp the scroll position; then go round again.
         updateContentHeight();
-        if (!differs(m_viewportY, viewportY) && !differs(m_viewportHeight, viewportHeight))
+        if (!differs(m_viewportY, viewportY) && !differs(m_viewportHeight, viewportHeight)) {
+            settled = true;
             break;
+        }
     }
     m_anchorRow = -1;
+    if (!settled) {
+        // Out of passes (heights keep changing): show the tiles that have a delegate where the
+        // layout has them now, and carry on before the next frame.
+        viewportY = m_viewportY;
+        viewportHeight = m_viewportHeight;
+        extendLayout(m_viewportY + m_viewportHeight + m_cacheBuffer, 0);
+        visibleRows(m_viewportY - m_cacheBuffer, m_viewportY + m_viewportHeight + m_cacheBuffer,
+                    rows);
+        viewportHeight = -1;  // polish again below
+    }
 
     // Hand back the delegates that left the band, then place the rest.
     std::unordered_map<int, Delegate*> kept;
@@ -684,6 +697,8 @@ void MasonryView::findBindings(QObject* object) {
 }
 
 MasonryView::Delegate* MasonryView::create(int row) {
+    if (m_delegate->status() != QQmlComponent::Ready)
+        return nullptr;  // its errors were reported when it failed
     QQmlContext* parentContext = m_delegate->creationContext();
     if (!parentContext)
         parentContext = qmlContext(this);
