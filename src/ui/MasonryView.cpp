@@ -59,7 +59,15 @@ void MasonryView::setModel(QAbstractItemModel* model) {
             connect(model, &QAbstractItemModel::dataChanged, this, &MasonryView::onDataChanged),
             connect(model, &QAbstractItemModel::modelReset, this, &MasonryView::onModelReset),
             connect(model, &QAbstractItemModel::layoutChanged, this, &MasonryView::onModelReset),
-            connect(model, &QObject::destroyed, this, [this] { setModel(nullptr); }),
+            connect(model, &QObject::destroyed, this,
+                    [this] {
+                        // m_model is already null here.
+                        m_modelConnections.clear();
+                        m_roleNames.clear();
+                        m_bindingsKnown = false;
+                        rebuild(false);
+                        emit modelChanged();
+                    }),
         };
         m_roleNames = model->roleNames();
     } else {

@@ -390,14 +390,20 @@ private slots:
     }
 
     void resetStartsOver() {
-        TileModel model(variedHeights(500));
-        load(&model);
+        auto model = std::make_unique<TileModel>(variedHeights(500));
+        load(model.get());
         scrollTo(3000);
-        model.resetTo(variedHeights(20));
+        model->resetTo(variedHeights(20));
         m_engine->forceLayout();
         QCOMPARE(m_engine->count(), 20);
         QCOMPARE(contentY(), std::max<qreal>(0, m_grid->property("contentHeight").toReal() - 800));
         checkTiles();
+
+        model.reset();  // a model that goes away leaves an empty grid
+        m_engine->forceLayout();
+        QCOMPARE(m_engine->count(), 0);
+        QVERIFY(!m_engine->itemAtIndex(0));
+        QCOMPARE(m_grid->property("contentHeight").toReal(), 0.0);
     }
 
     void columnsFollowTheWindowWidth_data() {
