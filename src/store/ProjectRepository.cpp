@@ -1,0 +1,95 @@
+#include "store/ProjectRepository.h"
+
+#include "shell/Logger.h"
+#include "store/MyDatabase.h"
+
+#include <QHash>
+#include <QSet>
+
+Subscription ProjectRepository::watchListProjectsWithCounts(
+    std::function<void(QList<Project>)> sink) {
+    MyDatabase* database = &m_database;
+    return m_database.watchListProjectRows(
+        [database, sink = std::move(sink)](QList<ProjectRow> rows) {
+            QHash<QString, qint64> counts;
+            for (const ProjectCountRow& count : database->listProjectsWithMetaCardCounts()) {
+                counts.insert(count.projectId, count.count);
+            }
+            QList<Project> projects;
+            projects.reserve(rows.size());
+            for (const ProjectRow& row : rows) {
+                projects.append(Project::fromRow(row, counts.value(row.id, 0)));
+            }
+            sink(std::move(projects));
+        });
+}
+
+Project ProjectRepository::retrieveProjectById(const QString& id) {
+    return Project::fromRow(m_database.retrieveProjectsById(id), 0);
+}
+
+void ProjectRepository::createOrUpdateProject(const Project& project) {
+    logger.info(QStringLiteral("createOrUpdateMetaCard ") + project.toString());
+    m_database.createOrUpdateProjectRow(project.toRow());
+    listener.increment();
+}
+
+void ProjectRepository::updateProjectNameById(const QString& projectId, const QString& newName) {
+    m_database.updateProjectNameById(newName, projectId);
+    listener.increment();
+}
+
+bool ProjectRepository::hasDuplicatedProjectName(const Project& project) {
+    return m_database.hasDuplicatedProjectName(project.name, project.id);
+}
+
+void ProjectRepository::deleteProject(const QString& projectId) {
+    m_database.deleteProjectWithMetaCards(projectId);
+    listener.increment();
+}
+
+QList<MetaCard> ProjectRepository::listMetaCardsByProjectId(const QString& projectId,
+                                                            const QList<MetaCard>& cards) {
+    QSet<QString> members;
+    for (const MetaCardProjectRow& row : m_database.listMetaCardsByProjectId(projectId)) {
+        members.insert(row.metaCardId);
+    }
+    QList<MetaCard> out;
+    for (const MetaCard& card : cards) {
+        if (members.contains(card.id)) {
+            out.append(card);
+        }
+    }
+    return out;
+}
+
+QStringList ProjectRepository::listProjectIdsOfMetaCard(const QString& metaCardId) {
+    return m_database.listProjectIdsOfMetaCard(metaCardId);
+}
+
+void ProjectRepository::batchCreateOrUpdateMetaCardProjectRow(
+    const QList<MetaCardProject>& memberships) {
+    QList<MetaCardProjectRowValues> rows;
+    rows.reserve(memberships.size());
+    for (const MetaCardProject& membership : memberships) {
+        rows.append(membership.toRow());
+    }
+    m_database.batchCreateOrUpdateMetaCardProjectRow(rows);
+    listener.increment();
+    metaCardsListener.increment();
+}
+
+void ProjectRepository::deleteMetaCardOfProject(const QString& projectId,
+                                                const QString& metaCardId) {
+    m_database.deleteMetaCardOfProject(projectId, metaCardId);
+    listener.increment();
+    metaCardsListener.increment();
+}
+
+void ProjectRepository::deleteMetaCardFromProjects(const QString& metaCardId) {
+    for (const QString& projectId : m_database.listProjectIdsOfMetaCard(metaCardId)) {
+        m_database.deleteMetaCardOfProject(projectId, metaCardId);
+    }
+    listener.increment();
+    metaCardsListener.increment();
+}
