@@ -68,7 +68,7 @@ AstNode TextParser::parse() {
     while (m_position < m_length) {
         parseElement();
     }
-    fillTexts(m_root);
+    sealText(m_root);
     m_current = &m_root;
     return std::move(m_root);
 }
@@ -319,7 +319,19 @@ void TextParser::parseElement() {
 }
 
 AstNode& TextParser::addNode(AstNode::Kind kind, qsizetype start, qsizetype end) {
+    sealText(*m_current);
     return m_current->children.emplace_back(kind, start, end);
+}
+
+// A text node grows while text runs follow each other; its text is taken once it is complete:
+// when another node follows it or its container closes.
+void TextParser::sealText(AstNode& container) const {
+    if (!container.children.empty()) {
+        AstNode& last = container.children.back();
+        if (last.kind == AstNode::Kind::Text && last.text.isNull()) {
+            last.text = QString(m_data + last.start, last.end - last.start);
+        }
+    }
 }
 
 void TextParser::consumeMark(qsizetype length, QStringView pattern) {
@@ -395,6 +407,7 @@ void TextParser::parseItalic() {
     }
     consumeMark(1, ItalicText::mark);
     node.end = m_position;
+    sealText(node);
     m_current = parent;
 }
 
@@ -418,6 +431,7 @@ void TextParser::parseBold() {
     }
     consumeMark(2, BoldText::mark);
     node.end = m_position;
+    sealText(node);
     m_current = parent;
 }
 
@@ -441,15 +455,6 @@ void TextParser::parseBoldItalic() {
     }
     consumeMark(2, BoldText::mark);
     node.end = m_position;
+    sealText(node);
     m_current = parent;
-}
-
-void TextParser::fillTexts(AstNode& node) const {
-    for (AstNode& child : node.children) {
-        if (child.kind == AstNode::Kind::Text) {
-            child.text = QString(m_data + child.start, child.end - child.start);
-        } else if (!child.children.empty()) {
-            fillTexts(child);
-        }
-    }
 }
