@@ -2,7 +2,8 @@
 // emphasis, bullets, formulas, references), next to md4c parsing the same UTF-8 bytes in the
 // same run. Throughput is MB/s of UTF-8 input. "parse" starts from the decoded QString (bodies
 // come out of the database as QString); "decode+parse" includes QString::fromUtf8.
-// Also times single 1 MB bodies, ordinary and adversarial, to show linear behaviour.
+// Also times single 1 MB bodies, ordinary and adversarial, to show linear behaviour. Times are
+// the thread's CPU time, best of several rounds.
 
 #include "markup/TextCompiler.h"
 #include "markup/TextParser.h"
@@ -14,15 +15,20 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: the machine may be shared, and time spent waiting for a core is not ours.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 const char* const kEnglish[] = {"the",   "card",   "note",    "idea",  "linear", "parser",
                                 "quick", "reads",  "between", "marks", "every",  "body",
@@ -109,12 +115,12 @@ private:
 // Seconds of one pass of `pass`, timed over at least `minSeconds`.
 double timePass(const std::function<void()>& pass, double minSeconds) {
     int passes = 0;
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     double elapsed = 0;
     do {
         pass();
         ++passes;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        elapsed = cpuSeconds() - start;
     } while (elapsed < minSeconds);
     return elapsed / passes;
 }
@@ -145,17 +151,9 @@ void race(std::vector<Contender>& contenders, int rounds = 7, double minSeconds 
 
 size_t g_sink = 0;
 
-size_t countNodes(const AstNode& node) {
-    size_t count = 1;
-    for (const AstNode& child : node.children) {
-        count += countNodes(child);
-    }
-    return count;
-}
-
 void parseBody(const QString& body) {
     try {
-        g_sink += countNodes(TextParser(body).parse());
+        g_sink += TextParser(body).parse().children.size();
     } catch (const ParseException&) {
         ++g_sink;
     }
