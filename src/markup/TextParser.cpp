@@ -2,11 +2,44 @@
 
 #include "markup/MarkupPatterns.h"
 
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// "." of the patterns matches anything but these.
-inline bool isLineTerminator(char16_t c) {
-    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+// The first offset in [from, stop) holding one of the four given code units, or stop. Bodies are
+// scanned this way for the ends of text runs and for line terminators, so it reads 8 code units
+// at a time where SSE2 is there.
+inline qsizetype findFirstOf(const QChar* text, qsizetype from, qsizetype stop, char16_t a,
+                             char16_t b, char16_t c, char16_t d) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text);
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    const __m128i vc = _mm_set1_epi16(short(c));
+    const __m128i vd = _mm_set1_epi16(short(d));
+    for (; i + 8 <= stop; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) {
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
+        }
+    }
+#endif
+    for (; i < stop; ++i) {
+        const char16_t u = p[i];
+        if (u == a || u == b || u == c || u == d) {
+            return i;
+        }
+    }
+    return stop;
 }
 
 // ECMAScript "\s": WhiteSpace (tab, VT, FF, space, NBSP, BOM, the Zs separators) and
@@ -19,11 +52,6 @@ inline bool isSpace(char16_t c) {
            c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-// The characters a plain-text run stops at.
-inline bool isPlainStop(char16_t c) {
-    return c == u'*' || c == u' ' || c == u'[' || c == u']' || c == u'\n' || c == u'$';
-}
-
 }  // namespace
 
 TextParser::TextParser(const QString& text)
@@ -34,10 +62,13 @@ QString TextParser::remained() const {
 }
 
 AstNode TextParser::parse() {
+    // Most bodies hold a top-level node every few dozen characters; reserving saves the
+    // reallocations of a growing list.
+    m_root.children.reserve(size_t(m_length / 32) + 4);
     while (m_position < m_length) {
         parseElement();
     }
-    fillTexts(m_root);
+    sealText(m_root);
     m_current = &m_root;
     return std::move(m_root);
 }
@@ -142,12 +173,10 @@ qsizetype TextParser::nextDoubleDollar(qsizetype from) {
     });
 }
 
+// "." of the patterns matches anything but these line terminators.
 qsizetype TextParser::nextLineTerminator(qsizetype from) {
     return cachedNext(m_lineTerminator, from, [this](qsizetype i, qsizetype stop) {
-        while (i < stop && !isLineTerminator(m_data[i].unicode())) {
-            ++i;
-        }
-        return i;
+        return findFirstOf(m_data, i, stop, u'\n', u'\r', 0x2028, 0x2029);
     });
 }
 
@@ -290,7 +319,19 @@ void TextParser::parseElement() {
 }
 
 AstNode& TextParser::addNode(AstNode::Kind kind, qsizetype start, qsizetype end) {
+    sealText(*m_current);
     return m_current->children.emplace_back(kind, start, end);
+}
+
+// A text node grows while text runs follow each other; its text is taken once it is complete:
+// when another node follows it or its container closes.
+void TextParser::sealText(AstNode& container) const {
+    if (!container.children.empty()) {
+        AstNode& last = container.children.back();
+        if (last.kind == AstNode::Kind::Text && last.text.isNull()) {
+            last.text = QString(m_data + last.start, last.end - last.start);
+        }
+    }
 }
 
 void TextParser::consumeMark(qsizetype length, QStringView pattern) {
@@ -309,17 +350,17 @@ void TextParser::parseList() {
     m_position = m_matchEnd;
 }
 
-// A plain-text run, or the one character here when it is one a run stops at. It joins the
-// text node before it, if any: the same as merging adjacent text nodes afterwards.
+// A text run. The plain-text pattern stops at "*", " ", "[", "]", "\n" and "$", and each stop
+// is a one-character text node unless a construct starts there; text nodes that follow each
+// other are merged. So one run may go on over every character at which no construct can start,
+// giving the same merged node in far fewer steps: at the top level constructs start only at "*",
+// "[", "$" and "\n" (and offset 0, never inside a run); inside a span only at "*" and "[". The
+// run joins the text node before it, if any, as merging would.
 void TextParser::parseText() {
     const qsizetype start = m_position;
-    qsizetype i = start;
-    while (i < m_length && !isPlainStop(m_data[i].unicode())) {
-        ++i;
-    }
-    if (i == start) {
-        ++i;
-    }
+    const qsizetype i = m_current == &m_root
+                            ? findFirstOf(m_data, start + 1, m_length, u'*', u'[', u'$', u'\n')
+                            : findFirstOf(m_data, start + 1, m_length, u'*', u'[', u'*', u'[');
     m_position = i;
     auto& siblings = m_current->children;
     if (!siblings.empty() && siblings.back().kind == AstNode::Kind::Text) {
@@ -366,6 +407,7 @@ void TextParser::parseItalic() {
     }
     consumeMark(1, ItalicText::mark);
     node.end = m_position;
+    sealText(node);
     m_current = parent;
 }
 
@@ -389,6 +431,7 @@ void TextParser::parseBold() {
     }
     consumeMark(2, BoldText::mark);
     node.end = m_position;
+    sealText(node);
     m_current = parent;
 }
 
@@ -412,15 +455,6 @@ void TextParser::parseBoldItalic() {
     }
     consumeMark(2, BoldText::mark);
     node.end = m_position;
+    sealText(node);
     m_current = parent;
-}
-
-void TextParser::fillTexts(AstNode& node) const {
-    for (AstNode& child : node.children) {
-        if (child.kind == AstNode::Kind::Text) {
-            child.text = QString(m_data + child.start, child.end - child.start);
-        } else if (!child.children.empty()) {
-            fillTexts(child);
-        }
-    }
 }

@@ -66,7 +66,7 @@ private:
 
     AstNode& addNode(AstNode::Kind kind, qsizetype start, qsizetype end);
     void consumeMark(qsizetype length, QStringView pattern);
-    void fillTexts(AstNode& node) const;
+    void sealText(AstNode& container) const;
 
     QString m_text;
     const QChar* m_data;
