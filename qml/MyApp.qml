@@ -19,7 +19,7 @@ Item {
     StackView {
         id: stack
         anchors.fill: parent
-        initialItem: Layout {
+        initialItem: HomeLayout {
             homeController: homeController
         }
     }

@@ -2,40 +2,53 @@ import QtQuick
 import QtQuick.Controls
 import Cardloom
 
-// The home page: every card, most recently updated first.
+// The home page: every card, most recently updated first, as tiles in one to three columns.
 Item {
     id: page
     property HomeController homeController
 
     function closeDrawer() {}
+    function scrollToTop() { grid.positionViewAtBeginning() }
 
-    ListView {
-        id: list
-        objectName: "homeList"
+    FlexGridView {
+        id: grid
+        objectName: "homeGrid"
         anchors.fill: parent
-        topMargin: 58
-        bottomMargin: 40
-        model: page.homeController ? page.homeController.cards : null
+        topInset: 58 - Theme.cardMarginTop
+        bottomInset: 40
+        margin: 0
         spacing: 0
-        delegate: Pane {
+        columnSpacing: 0
+        model: page.homeController ? page.homeController.cards : null
+        delegate: Item {
+            id: cell
+            required property string cardId
             required property string title
             required property string content
-            width: ListView.view.width
-            Column {
-                width: parent.width
-                Label {
-                    width: parent.width
-                    text: title
-                    font.bold: true
-                    elide: Text.ElideRight
-                }
-                Label {
-                    width: parent.width
-                    text: content
-                    maximumLineCount: 3
-                    wrapMode: Text.Wrap
-                    elide: Text.ElideRight
-                }
+            required property var tags
+            required property var fromTitles
+            required property var childTitles
+            required property int childCount
+            required property int parentCount
+            required property var createdAt
+            required property var updatedAt
+            implicitHeight: card.implicitHeight + Theme.cardMarginTop + Theme.cardMarginBottom
+            WCard {
+                id: card
+                x: Theme.cardMarginLeft
+                y: Theme.cardMarginTop
+                width: cell.width - Theme.cardMarginLeft - Theme.cardMarginRight
+                cardId: cell.cardId
+                title: cell.title
+                content: cell.content
+                tags: cell.tags
+                fromTitles: cell.fromTitles
+                childTitles: cell.childTitles
+                childCount: cell.childCount
+                parentCount: cell.parentCount
+                createdAt: cell.createdAt
+                updatedAt: cell.updatedAt
+                contentLines: DisplayPrefs.cardDisplayLines
             }
         }
         ScrollBar.vertical: ScrollBar {}

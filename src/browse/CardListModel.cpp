@@ -92,8 +92,7 @@ bool CardListModel::sameContent(const MetaCard& a, const MetaCard& b) {
     return a.id == b.id && a.updatedAt == b.updatedAt && a.createdAt == b.createdAt &&
            a.title == b.title && a.content == b.content && a.tags == b.tags &&
            sameRelations(a.from, b.from) && sameRelations(a.to, b.to) &&
-           sameRelations(a.references, b.references) &&
-           sameRelations(a.referenced, b.referenced);
+           sameRelations(a.references, b.references) && sameRelations(a.referenced, b.referenced);
 }
 
 void CardListModel::reset(const QList<MetaCard>& cards) {

@@ -4,8 +4,8 @@
 #include "model/CardCollection.h"
 #include "store/Subscription.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 // Holds the in-memory list of all cards for the whole application: bound to the card
 // repository's watch of every card, with the map by id rebuilt on each change, and the list

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 // The platform switches for the views (QML name FeatureToggle).
 class PlatformSwitches : public QObject {

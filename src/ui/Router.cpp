@@ -45,8 +45,7 @@ bool Router::toNamed(const QString& name, const QVariant& argument, ResultCallba
     return push(name, argument, std::move(onResult), false);
 }
 
-bool Router::offAndToNamed(const QString& name, const QVariant& argument,
-                           ResultCallback onResult) {
+bool Router::offAndToNamed(const QString& name, const QVariant& argument, ResultCallback onResult) {
     return push(name, argument, std::move(onResult), !m_stack.isEmpty());
 }
 

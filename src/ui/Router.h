@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -50,7 +50,8 @@ public:
     bool toNamedUnlessCurrent(const QString& name, const QVariant& argument = {},
                               ResultCallback onResult = {});
 
-    Q_INVOKABLE bool toNamed(const QString& name, const QVariant& argument, const QJSValue& onResult);
+    Q_INVOKABLE bool toNamed(const QString& name, const QVariant& argument,
+                             const QJSValue& onResult);
     Q_INVOKABLE bool offAndToNamed(const QString& name, const QVariant& argument,
                                    const QJSValue& onResult);
     // Pops the current screen (never the home frame), handing `result` to whoever pushed it.
@@ -84,8 +85,7 @@ private:
     };
     static QHash<QString, RouteInfo>& routes();
 
-    bool push(const QString& name, const QVariant& argument, ResultCallback onResult,
-              bool replace);
+    bool push(const QString& name, const QVariant& argument, ResultCallback onResult, bool replace);
     ResultCallback wrap(const QJSValue& callback);
     static void dispose(Entry& entry);
 

@@ -10,10 +10,10 @@
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/TrashRepository.h"
-#include "ui/PreferenceDraftStorage.h"
 #include "ui/AppFonts.h"
 #include "ui/AppTheme.h"
 #include "ui/LanguageService.h"
+#include "ui/PreferenceDraftStorage.h"
 #include "ui/ScreenshotTaker.h"
 
 #include <QApplication>
@@ -114,6 +114,7 @@ int run(int argc, char* argv[]) {
     qInfo().noquote() << "Initialize time:  " + formatElapsed(stopwatch.nsecsElapsed());
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));  // where the Cardloom module's files live
     engine.setInitialProperties({{QStringLiteral("width"), windowSize.width()},
                                  {QStringLiteral("height"), windowSize.height()}});
     engine.load(QUrl(QStringLiteral("qrc:/Cardloom/Main.qml")));

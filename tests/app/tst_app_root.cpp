@@ -19,6 +19,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_preferences = ServiceRegistry::instance().putPermanent(
             std::make_shared<PreferenceStore>(m_dir.filePath("preferences.json")));
+        m_engine.addImportPath("qrc:/");
         m_engine.load(QUrl("qrc:/Cardloom/Main.qml"));
         QCOMPARE(m_engine.rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());

@@ -10,9 +10,8 @@ QList<MetaCard> cardsOf(const QString& ids, const QString& edited = {}) {
     QList<MetaCard> cards;
     for (QChar c : ids) {
         const QString id(c);
-        cards.append(MetaCard{.id = id,
-                              .title = "title " + id,
-                              .content = edited.contains(c) ? "edited" : "body"});
+        cards.append(MetaCard{
+            .id = id, .title = "title " + id, .content = edited.contains(c) ? "edited" : "body"});
     }
     return cards;
 }
@@ -36,16 +35,36 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<int>("changedRows");
-        QTest::newRow("same") << "abcde" << "abcde" << "" << 0;
-        QTest::newRow("edited in place") << "abcde" << "abcde" << "c" << 1;
-        QTest::newRow("edited moves to top") << "abcde" << "dabce" << "d" << 1;
-        QTest::newRow("new card on top") << "abcde" << "xabcde" << "" << 0;
-        QTest::newRow("removed") << "abcde" << "abde" << "" << 0;
-        QTest::newRow("removed runs") << "abcdefgh" << "adh" << "" << 0;
-        QTest::newRow("mixed") << "abcdef" << "xfbzd" << "b" << 1;
-        QTest::newRow("reversed") << "abcdef" << "fedcba" << "" << 0;
-        QTest::newRow("from empty") << "" << "abc" << "" << 0;
-        QTest::newRow("to empty") << "abc" << "" << "" << 0;
+        QTest::newRow("same") << "abcde"
+                              << "abcde"
+                              << "" << 0;
+        QTest::newRow("edited in place") << "abcde"
+                                         << "abcde"
+                                         << "c" << 1;
+        QTest::newRow("edited moves to top") << "abcde"
+                                             << "dabce"
+                                             << "d" << 1;
+        QTest::newRow("new card on top") << "abcde"
+                                         << "xabcde"
+                                         << "" << 0;
+        QTest::newRow("removed") << "abcde"
+                                 << "abde"
+                                 << "" << 0;
+        QTest::newRow("removed runs") << "abcdefgh"
+                                      << "adh"
+                                      << "" << 0;
+        QTest::newRow("mixed") << "abcdef"
+                               << "xfbzd"
+                               << "b" << 1;
+        QTest::newRow("reversed") << "abcdef"
+                                  << "fedcba"
+                                  << "" << 0;
+        QTest::newRow("from empty") << ""
+                                    << "abc"
+                                    << "" << 0;
+        QTest::newRow("to empty") << "abc"
+                                  << ""
+                                  << "" << 0;
     }
     void updatesRowByRow() {
         QFETCH(QString, before);
@@ -53,7 +72,8 @@ private slots:
         QFETCH(QString, edited);
         QFETCH(int, changedRows);
         CardListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setCards(cardsOf(before));
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);

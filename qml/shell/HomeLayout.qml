@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Cardloom
 
-// The home frame: its pages are kept alive, one shown at a time, with a bottom bar to switch.
+// The home frame (Layout): its pages are kept alive, one shown at a time, with a bottom bar to switch.
 Page {
     id: frame
     property HomeController homeController

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Cardloom
+
+// The card tile every list shows. The card comes as plain values (the roles of a card list
+// model); the actions are functions, and a button shows only when its action is given.
+Rectangle {
+    id: tile
+    // The card.
+    property string cardId
+    property string title
+    property string content
+    property var tags: []
+    property var fromTitles: []
+    property var childTitles: []   // children that are not also parents
+    property int childCount: 0     // every child
+    property int parentCount: 0
+    property var createdAt
+    property var updatedAt
+
+    // Options.
+    property int contentLines: 1
+    property int belowActionTop: 12
+    property alias belowActions: extraActions.data
+    property var onPressedLink: null
+    property var onPressedEdit: null
+    property var onPressedChildren: null
+    property var onPressedView: null
+    property bool selectable: false
+    property bool showCreatedAt: false
+    property bool showLinkCount: false
+    property bool showYearPrefix: false
+    property bool sidebarMode: false
+
+    signal titleLinkTapped(string title)
+    signal tagTapped(string name)
+    signal referenceTapped(string title)
+
+    readonly property int bodyLines: contentLines + (FeatureToggle.isLargeScreen ? 2 : 0)
+    readonly property int titleLines: DisplayPrefs.cardTitleLines
+
+    radius: Theme.radius
+    color: Theme.cardColor
+    clip: true
+    implicitHeight: column.implicitHeight + 24
+
+    TapHandler {
+        onTapped: if (tile.onPressedView) tile.onPressedView()
+    }
+
+    ColumnLayout {
+        id: column
+        x: 16
+        y: 12
+        width: tile.width - 32
+        spacing: 4
+
+        Label {
+            id: titleLabel
+            objectName: "cardTitle"
+            Layout.fillWidth: true
+            text: tile.title
+            font: S.bold(S.subtitle1).font
+            color: S.subtitle1.color
+            lineHeight: 1.6
+            wrapMode: Text.Wrap
+            maximumLineCount: tile.selectable || tile.titleLines >= 9999 ? Number.MAX_SAFE_INTEGER
+                                                                         : tile.titleLines
+            elide: Text.ElideRight
+        }
+
+        Label {
+            id: body
+            objectName: "cardBody"
+            Layout.fillWidth: true
+            visible: tile.content.length > 0
+            text: tile.content
+            font: S.cardContent.font
+            color: S.cardContent.color
+            lineHeight: 1.7
+            wrapMode: Text.Wrap
+            maximumLineCount: tile.selectable || tile.bodyLines >= 9999 ? Number.MAX_SAFE_INTEGER
+                                                                        : tile.bodyLines
+            elide: Text.ElideRight
+        }
+
+        // Parents.
+        Flickable {
+            objectName: "parentsRow"
+            visible: !tile.sidebarMode && tile.fromTitles.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: parentsRow.implicitHeight
+            contentWidth: parentsRow.implicitWidth
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+            Row {
+                id: parentsRow
+                spacing: 6
+                RelationGlyph { kind: "from"; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    visible: tile.showLinkCount
+                    text: tile.parentCount
+                    font: S.caption.font
+                    color: S.caption.color
+                    opacity: 0.6
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Repeater {
+                    model: tile.fromTitles
+                    WCardFrom {
+                        required property string modelData
+                        title: modelData
+                        onTapped: title => tile.titleLinkTapped(title)
+                    }
+                }
+            }
+        }
+
+        // Children that are not also parents.
+        Flickable {
+            objectName: "childrenRow"
+            visible: !tile.sidebarMode && tile.childTitles.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: childrenRow.implicitHeight
+            contentWidth: childrenRow.implicitWidth
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+            Row {
+                id: childrenRow
+                spacing: 6
+                RelationGlyph { kind: "to"; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    visible: tile.showLinkCount
+                    text: tile.childCount
+                    font: S.caption.font
+                    color: S.caption.color
+                    opacity: 0.6
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Repeater {
+                    model: tile.childTitles
+                    WCardFrom {
+                        required property string modelData
+                        title: modelData
+                        onTapped: title => tile.titleLinkTapped(title)
+                    }
+                }
+            }
+        }
+
+        Item {
+            visible: !tile.sidebarMode
+            Layout.preferredHeight: tile.belowActionTop - 2 * column.spacing
+        }
+
+        // Actions, then tags and time at the right.
+        RowLayout {
+            objectName: "actionRow"
+            visible: !tile.sidebarMode
+            Layout.fillWidth: true
+            spacing: 0
+            Item { Layout.preferredWidth: 2 }
+            WCardAction {
+                objectName: "addChildAction"
+                visible: tile.onPressedLink !== null
+                glyph: AddChildIcon { size: 18; color: Theme.textColor }
+                onPressedAction: tile.onPressedLink()
+            }
+            WCardAction {
+                objectName: "editAction"
+                visible: tile.onPressedEdit !== null
+                icon.source: "qrc:/Cardloom/icons/pencil-outline.svg"
+                icon.width: 22
+                icon.height: 22
+                onPressedAction: tile.onPressedEdit()
+            }
+            WCardAction {
+                objectName: "childrenAction"
+                visible: tile.onPressedChildren !== null
+                glyph: RelationGlyph { kind: "children"; size: 22; color: Theme.textColor }
+                onPressedAction: tile.onPressedChildren()
+            }
+            Row { id: extraActions }
+            Flickable {
+                Layout.fillWidth: true
+                Layout.preferredHeight: tagRow.implicitHeight
+                contentWidth: tagRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                clip: true
+                // Right-aligned while it fits.
+                contentX: Math.max(0, contentWidth - width)
+                Row {
+                    id: tagRow
+                    x: Math.max(0, parent.parent.width - implicitWidth)
+                    spacing: 6
+                    Repeater {
+                        model: tile.tags
+                        WCardTag {
+                            required property string modelData
+                            name: modelData
+                            onTapped: name => tile.tagTapped(name)
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    Item { width: 6; height: 1 }
+                    Label {
+                        objectName: "cardTime"
+                        text: TimeFormat.humanizedTime(tile.showCreatedAt ? tile.createdAt
+                                                                          : tile.updatedAt,
+                                                       tile.showYearPrefix)
+                        font: S.caption.font
+                        color: S.caption.color
+                        opacity: 0.6
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+    }
+}
