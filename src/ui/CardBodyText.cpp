@@ -731,6 +731,7 @@ QList<CardBodyText::FormulaBox> CardBodyText::formulaBoxes() const {
             box.display = formula.request.display();
             box.typeset = formula.ok;
             box.failed = formula.failed;
+            box.scroll = m_formulaScroll.value(formula.index);
             boxes.append(box);
         }
     }

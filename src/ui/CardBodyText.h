@@ -95,6 +95,7 @@ public:
         bool failed = false;     // cannot be typeset: the source is shown instead
         QRectF placeholder;      // the room reserved in the line (when typeset)
         QRectF image;            // where the picture is painted (before sideways scrolling)
+        qreal scroll = 0;        // how far a picture wider than the item is dragged sideways
         qreal lineBaseline = 0;  // y of the baseline of the line holding it
         int line = -1;           // index of that line among all shown lines
     };

@@ -179,6 +179,37 @@ private slots:
         QVERIFY(box.image.bottom() < baselines[2]);
     }
 
+    // A display formula wider than the item is clipped and dragged sideways, within its width.
+    void wideFormulaDragsSideways() {
+        m_body->setWidth(200);
+        m_body->setText(
+            "$$\\sum_{k=0}^{\\infty} \\frac{x^k}{k!} = 1 + x + \\frac{x^2}{2} + "
+            "\\frac{x^3}{6} + \\cdots$$");
+        QTRY_VERIFY_WITH_TIMEOUT(m_body->formulaBoxes().value(0).typeset, kTypesetTimeout);
+        const CardBodyText::FormulaBox box = m_body->formulaBoxes().first();
+        QVERIFY(box.image.width() > 260);
+        QCOMPARE(box.image.left(), 0.0);
+
+        const QPoint start =
+            m_body->mapToScene(QPointF(150, box.placeholder.center().y())).toPoint();
+        auto drag = [&](int dx) {
+            QTest::mousePress(&m_view, Qt::LeftButton, {}, start);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(&m_view, start + QPoint(dx * step / 10, 0));
+            }
+            QTest::mouseRelease(&m_view, Qt::LeftButton, {}, start + QPoint(dx, 0));
+        };
+        drag(-60);
+        QCOMPARE(m_body->formulaBoxes().first().scroll, 60.0);
+        const qreal room = box.image.width() - 200;
+        for (int i = 0; i < 6; ++i) {
+            drag(-140);
+        }
+        QCOMPARE(m_body->formulaBoxes().first().scroll, room);
+        drag(50);
+        QCOMPARE(m_body->formulaBoxes().first().scroll, room - 50);
+    }
+
     void formulaErrorFallsBackToSource() {
         m_body->setText("Broken $$\\frac{1$$ here");
         QTRY_VERIFY_WITH_TIMEOUT(m_body->formulaBoxes().value(0).failed, kTypesetTimeout);
