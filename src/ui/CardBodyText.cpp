@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QStyleHints>
@@ -487,12 +488,6 @@ QTextCharFormat CardBodyText::charFormatAt(const Paragraph& paragraph, int posit
     return format;
 }
 
-qreal CardBodyText::formulaX(const Paragraph& paragraph, const QTextLine& line,
-                             const Formula& formula) const {
-    Q_UNUSED(paragraph);
-    return line.cursorToX(formula.position);
-}
-
 // ---- Painting --------------------------------------------------------------------------------
 
 void CardBodyText::paint(QPainter* painter) {
@@ -528,18 +523,13 @@ void CardBodyText::paint(QPainter* painter) {
                 continue;
             }
             const QSizeF size = formula.image.size;
-            qreal x = formulaX(paragraph, line, formula);
-            const bool wide = size.width() > itemWidth;
-            painter->save();
-            if (wide) {
-                x -= m_formulaScroll.value(formula.index);
-                painter->setClipRect(
-                    QRectF(0, slot.top - 200, itemWidth, slot.bottom - slot.top + 400),
-                    Qt::IntersectClip);
+            const qreal x = line.cursorToX(formula.position);
+            const QPointF topLeft(x, slot.baseline - formula.image.baseline);
+            if (size.width() > itemWidth) {
+                paintWideFormula(painter, formula, topLeft.y(), itemWidth);
+            } else {
+                painter->drawImage(QRectF(topLeft, size), formula.image.image);
             }
-            painter->drawImage(QRectF(QPointF(x, slot.baseline - formula.image.baseline), size),
-                               formula.image.image);
-            painter->restore();
         }
         painter->restore();
 
@@ -556,6 +546,34 @@ void CardBodyText::paint(QPainter* painter) {
             painter->drawText(QPointF(slot.clipX, slot.baseline), QString(kEllipsis));
         }
     }
+}
+
+// A formula wider than the item shows the part scrolled into view, fading out at an edge where
+// more of it lies.
+void CardBodyText::paintWideFormula(QPainter* painter, const Formula& formula, qreal top,
+                                    qreal itemWidth) const {
+    constexpr qreal kFade = 24;
+    const FormulaImage& image = formula.image;
+    const qreal scroll = m_formulaScroll.value(formula.index);
+    const qreal ratio = image.image.devicePixelRatio();
+    QImage view(
+        QSize(int(std::ceil(itemWidth * ratio)), int(std::ceil(image.size.height() * ratio))),
+        QImage::Format_ARGB32_Premultiplied);
+    view.setDevicePixelRatio(ratio);
+    view.fill(Qt::transparent);
+    QPainter viewPainter(&view);
+    viewPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    viewPainter.drawImage(QRectF(QPointF(-scroll, 0), image.size), image.image);
+    viewPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QLinearGradient mask(0, 0, itemWidth, 0);
+    const qreal fade = std::min(0.25, kFade / itemWidth);
+    mask.setColorAt(0, scroll > 0.5 ? Qt::transparent : Qt::black);
+    mask.setColorAt(fade, Qt::black);
+    mask.setColorAt(1 - fade, Qt::black);
+    mask.setColorAt(1, scroll < image.size.width() - itemWidth - 0.5 ? Qt::transparent : Qt::black);
+    viewPainter.fillRect(QRectF(0, 0, itemWidth, image.size.height()), mask);
+    viewPainter.end();
+    painter->drawImage(QRectF(QPointF(0, top), QSizeF(itemWidth, image.size.height())), view);
 }
 
 // ---- Hit testing and pointer -------------------------------------------------------------------

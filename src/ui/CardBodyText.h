@@ -175,10 +175,11 @@ private:
     void build();
     void layout();
     void updateHover(const QPointF& point);
+    void paintWideFormula(QPainter* painter, const Formula& formula, qreal top,
+                          qreal itemWidth) const;
     qreal devicePixelRatioNow() const;
     const LineSlot* slotAt(const QPointF& point) const;
     const Formula* wideFormulaAt(const QPointF& point, int* index) const;
-    qreal formulaX(const Paragraph& paragraph, const QTextLine& line, const Formula& formula) const;
     qreal layoutWidth() const;
     void formulaArrived(const FormulaRequest& request, const FormulaImage& image);
     QTextCharFormat charFormatAt(const Paragraph& paragraph, int position) const;

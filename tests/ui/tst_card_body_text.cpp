@@ -246,6 +246,17 @@ private slots:
             QDir(QCoreApplication::applicationDirPath()).filePath("card_body_text.png");
         QVERIFY(shot.save(path));
         qInfo() << "saved" << path;
+
+        // The reference is drawn in the accent colour, every formula's picture where it belongs.
+        const QRectF reference = m_body->referenceRects().value(0);
+        QVERIFY(hasPixel(shot, m_body->mapRectToScene(reference),
+                         [](QColor c) { return c.blue() > 180 && c.red() < 120; }));
+        for (const CardBodyText::FormulaBox& box : m_body->formulaBoxes()) {
+            const QRectF shown = box.image.intersected(QRectF(0, 0, m_body->width(), 1e6));
+            QVERIFY2(hasPixel(shot, m_body->mapRectToScene(shown),
+                              [](QColor c) { return c.lightness() < 100; }),
+                     qPrintable(box.tex));
+        }
     }
 
     void cleanupTestCase() {
@@ -271,6 +282,22 @@ private:
         body->setWidth(width);
         body->setParentItem(m_view.contentItem());
         return body;
+    }
+
+    template <class Test>
+    static bool hasPixel(const QImage& image, const QRectF& logical, Test test) {
+        const QRect area = QRectF(logical.topLeft() * image.devicePixelRatio(),
+                                  logical.size() * image.devicePixelRatio())
+                               .toAlignedRect()
+                               .intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (test(image.pixelColor(x, y))) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     bool allTypeset() const {
