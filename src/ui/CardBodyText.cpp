@@ -13,7 +13,9 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -234,7 +236,13 @@ void CardBodyText::build() {
                 Paragraph& paragraph = m_paragraphs.back();
                 const int start = int(paragraph.text.size());
                 paragraph.text.append(QStringView(text).mid(from, end - from));
-                paragraph.formats.append({start, int(end - from), format});
+                if (!paragraph.formats.isEmpty() &&
+                    paragraph.formats.back().start + paragraph.formats.back().length == start &&
+                    paragraph.formats.back().format == format) {
+                    paragraph.formats.back().length += int(end - from);
+                } else {
+                    paragraph.formats.append({start, int(end - from), format});
+                }
                 if (referenceTitle) {
                     paragraph.references.append(
                         {start, int(paragraph.text.size()), *referenceTitle});
@@ -249,9 +257,22 @@ void CardBodyText::build() {
         }
     };
 
-    FormulaTypesetter* setter = m_renderLatex ? typesetter() : nullptr;
-    const qreal xHeight = FormulaRequest::xHeightOf(m_font);
+    FormulaTypesetter* setter = nullptr;
+    qreal xHeight = 0;
     const qreal ratio = devicePixelRatioNow();
+    // One format per style flags met, shared by the runs in that style.
+    std::array<std::optional<QTextCharFormat>, 16> formats;
+    auto formatFor = [&](const RunStyle& style) -> const QTextCharFormat& {
+        std::optional<QTextCharFormat>& slot =
+            formats[(style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.accent ? 4 : 0) |
+                    (style.resetLetterSpacing ? 8 : 0)];
+        if (!slot) {
+            slot.emplace();
+            slot->setFont(fontFor(m_font, style), QTextCharFormat::FontPropertiesAll);
+            slot->setForeground(style.accent ? m_accentColor : m_color);
+        }
+        return *slot;
+    };
     QHash<FormulaRequest, FormulaImage> images;
     QSet<FormulaRequest> requested;
     int formulaCount = 0;
@@ -260,14 +281,14 @@ void CardBodyText::build() {
         if (run.text.isEmpty() && run.kind != RichRun::Kind::Formula) {
             continue;
         }
-        const QFont font = fontFor(m_font, run.style);
-        QTextCharFormat format;
-        format.setFont(font, QTextCharFormat::FontPropertiesAll);
-        format.setForeground(run.style.accent ? m_accentColor : m_color);
-
+        const QTextCharFormat& format = formatFor(run.style);
         if (run.kind != RichRun::Kind::Formula) {
             append(run.text, format, run.jump ? &run.title : nullptr);
             continue;
+        }
+        if (!setter && m_renderLatex) {
+            setter = typesetter();
+            xHeight = FormulaRequest::xHeightOf(m_font);
         }
 
         FormulaRequest request;
@@ -311,7 +332,7 @@ void CardBodyText::build() {
             continue;
         }
         QTextCharFormat placeholder = format;
-        QFont spaced = font;
+        QFont spaced = fontFor(m_font, run.style);
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, image->size.width());
         placeholder.setFont(spaced, QTextCharFormat::FontPropertiesAll);
         placeholder.setForeground(Qt::transparent);
