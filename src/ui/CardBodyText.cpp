@@ -705,11 +705,14 @@ void CardBodyText::mouseMoveEvent(QMouseEvent* event) {
 
 void CardBodyText::mouseReleaseEvent(QMouseEvent* event) {
     const QString title = m_pressedReference;
+    const bool formulaTap = m_dragFormula >= 0 && !keepMouseGrab();
     m_pressedReference.clear();
     m_dragFormula = -1;
     setKeepMouseGrab(false);
     if (!title.isEmpty() && m_withJump && referenceAt(event->position()) == title) {
         emit referenceTapped(title);
+    } else if (formulaTap) {
+        emit tapped();
     }
 }
 

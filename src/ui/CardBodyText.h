@@ -122,6 +122,9 @@ signals:
     void lineCountChanged();
     // A reference was tapped (only while withJump is on).
     void referenceTapped(const QString& title);
+    // A tap on a formula wider than the item, which takes presses to be dragged sideways. Taps
+    // anywhere else but on a reference are not taken: they reach the items below.
+    void tapped();
 
 protected:
     void paint(QPainter* painter) override;

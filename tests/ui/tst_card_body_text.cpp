@@ -43,16 +43,22 @@ private slots:
     void shownText_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("bold") << "**a**" << QString("\u200B\u200Ba\u200B\u200B");
-        QTest::newRow("italic") << "x *y* z" << QString("x \u200By\u200B z");
-        QTest::newRow("bullet") << "* item\n* next" << QString("• item\n• next");
-        QTest::newRow("reference") << "see [[Card]]" << QString("see [[Card]]");
-        QTest::newRow("unparsable") << "*[[a*]]x" << QString("*[[a*]]x");
+        QTest::addColumn<int>("cursor");  // -1: no selection
+        QTest::newRow("bold") << "**a**" << QString("\u200B\u200Ba\u200B\u200B") << -1;
+        QTest::newRow("bold, cursor inside") << "**a**" << QString("**a**") << 3;
+        QTest::newRow("italic") << "x *y* z" << QString("x \u200By\u200B z") << -1;
+        QTest::newRow("italic, cursor outside") << "x *y* z" << QString("x \u200By\u200B z") << 0;
+        QTest::newRow("bullet") << "* item\n* next" << QString("• item\n• next") << -1;
+        QTest::newRow("reference") << "see [[Card]]" << QString("see [[Card]]") << -1;
+        QTest::newRow("unparsable") << "*[[a*]]x" << QString("*[[a*]]x") << -1;
     }
     void shownText() {
         QFETCH(QString, body);
         QFETCH(QString, shown);
+        QFETCH(int, cursor);
         m_body->setText(body);
+        m_body->setSelectionStart(cursor);
+        m_body->setSelectionEnd(cursor);
         QCOMPARE(m_body->shownText(), shown);
         QCOMPARE(m_body->shownText().size(), body.size());
     }
@@ -199,7 +205,11 @@ private slots:
             }
             QTest::mouseRelease(&m_view, Qt::LeftButton, {}, start + QPoint(dx, 0));
         };
+        QSignalSpy tapped(m_body, &CardBodyText::tapped);
+        QTest::mouseClick(&m_view, Qt::LeftButton, {}, start);
+        QCOMPARE(tapped.size(), 1);
         drag(-60);
+        QCOMPARE(tapped.size(), 1);
         QCOMPARE(m_body->formulaBoxes().first().scroll, 60.0);
         const qreal room = box.image.width() - 200;
         for (int i = 0; i < 6; ++i) {
