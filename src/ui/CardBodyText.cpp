@@ -528,14 +528,13 @@ void CardBodyText::paint(QPainter* painter) {
         const QTextLine line = paragraph.layout->lineAt(slot.line);
         const int lineStart = line.textStart();
         const int lineEnd = lineStart + line.textLength();
-        // Generous vertical room: only the sideways cut matters.
-        const QRectF band(-itemWidth, slot.top - slot.bottom - 200, 3 * itemWidth + kUnboundedWidth,
-                          3 * (slot.bottom - slot.top) + 400);
         painter->save();
         if (slot.clipX >= 0) {
-            painter->setClipRect(
-                QRectF(band.left(), band.top(), slot.clipX - band.left(), band.height()),
-                Qt::IntersectClip);
+            // Only the sideways cut matters: leave glyphs and pictures all the room above and
+            // below.
+            constexpr qreal kFar = 1.0e5;
+            painter->setClipRect(QRectF(-kFar, -kFar, slot.clipX + kFar, 2 * kFar),
+                                 Qt::IntersectClip);
         }
         line.draw(painter, QPointF(0, 0));
 
