@@ -247,10 +247,20 @@ private slots:
         limited->setText(m_body->text());
         QTRY_VERIFY_WITH_TIMEOUT(limited->formulaBoxes().value(0).typeset, kTypesetTimeout);
         QVERIFY(limited->truncated());
+        auto* wrapped = makeBody(320);
+        wrapped->setY(limited->y() + limited->implicitHeight() + 20);
+        wrapped->setWithJump(true);
+        wrapped->setMaximumLineCount(2);
+        wrapped->setText(
+            "A plain paragraph long enough to wrap onto more lines than the two it may "
+            "use, with a [[Reference that is cut]] at the end of the second line.");
+        QVERIFY(wrapped->truncated());
         m_body->setHeight(m_body->implicitHeight());
         limited->setHeight(limited->implicitHeight());
+        wrapped->setHeight(wrapped->implicitHeight());
         const QImage shot = m_view.grabWindow();
         delete limited;
+        delete wrapped;
         QVERIFY(!shot.isNull());
         const QString path =
             QDir(QCoreApplication::applicationDirPath()).filePath("card_body_text.png");
@@ -295,9 +305,9 @@ private:
     }
 
     template <class Test>
-    static bool hasPixel(const QImage& image, const QRectF& logical, Test test) {
-        const QRect area = QRectF(logical.topLeft() * image.devicePixelRatio(),
-                                  logical.size() * image.devicePixelRatio())
+    bool hasPixel(const QImage& image, const QRectF& logical, Test test) const {
+        const qreal ratio = qreal(image.width()) / m_view.width();
+        const QRect area = QRectF(logical.topLeft() * ratio, logical.size() * ratio)
                                .toAlignedRect()
                                .intersected(image.rect());
         for (int y = area.top(); y <= area.bottom(); ++y) {
