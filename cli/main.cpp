@@ -1,5 +1,7 @@
 #include "CliCommand.h"
 
+#include "shell/LocalTimeZone.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -32,6 +34,7 @@ void printUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    LocalTimeZone::useCachedZone();
     // Commands that draw text need a QGuiApplication (fonts); they draw offscreen.
     const bool drawsText = argc > 1 && std::strcmp(argv[1], "typeset") == 0;
     if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -70,7 +70,7 @@ Rectangle {
             elide: Text.ElideRight
         }
 
-        Label {
+        CardBodyText {
             id: body
             objectName: "cardBody"
             Layout.fillWidth: true
@@ -78,11 +78,12 @@ Rectangle {
             text: tile.content
             font: S.cardContent.font
             color: S.cardContent.color
+            accentColor: Theme.accent
             lineHeight: 1.7
-            wrapMode: Text.Wrap
-            maximumLineCount: tile.selectable || tile.bodyLines >= 9999 ? Number.MAX_SAFE_INTEGER
-                                                                        : tile.bodyLines
-            elide: Text.ElideRight
+            maximumLineCount: tile.selectable || tile.bodyLines >= 9999 ? 0 : tile.bodyLines
+            withJump: true
+            onReferenceTapped: title => tile.referenceTapped(title)
+            onTapped: if (tile.onPressedView) tile.onPressedView()
         }
 
         // Parents.

@@ -5,10 +5,13 @@
 #include "shell/FeatureToggle.h"
 #include "shell/LinkSchemeRegistration.h"
 #include "shell/LocalConfigService.h"
+#include "shell/LocalTimeZone.h"
+#include "formula/FormulaTypesetter.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/ProjectRepository.h"
 #include "store/TrashRepository.h"
 #include "ui/AppFonts.h"
 #include "ui/AppTheme.h"
@@ -80,6 +83,7 @@ int run(int argc, char* argv[]) {
     QElapsedTimer stopwatch;
     stopwatch.start();
     Console::install();
+    LocalTimeZone::useCachedZone();
 
     // Charts need a widgets application object.
     QApplication app(argc, argv);
@@ -96,7 +100,15 @@ int run(int argc, char* argv[]) {
     auto database = registry.putPermanent(unowned(MyDatabase::instance()));
     static PreferenceDraftStorage drafts(*preferences);
     registry.putPermanent(std::make_shared<MetaCardRepository>(*database, drafts));
+    registry.putPermanent(std::make_shared<ProjectRepository>(*database));
     registry.putPermanent(std::make_shared<TrashRepository>(*database));
+    // One formula engine for every view; it starts only when the first formula is shown. With a
+    // chosen data folder its cache file stays there too.
+    auto* typesetter =
+        options.dataDir.isEmpty()
+            ? new FormulaTypesetter(&app)
+            : new FormulaTypesetter(DataDirectory::filePath(QStringLiteral("formula-cache")), &app);
+    registry.putPermanent(unowned(*typesetter));
 
     QSizeF windowSize(LocalConfigService::kDefaultWidth, LocalConfigService::kDefaultHeight);
     if (FeatureToggle::isDesktop()) {
