@@ -14,7 +14,9 @@ namespace {
 
 const CliCommand kCommands[] = {
     {"version", "version            print the version of the program", runVersion},
-    {"check", "check --db PATH    open a database file (creating or upgrading it) and count its rows", runCheck},
+    {"check",
+     "check --db PATH    open a database file (creating or upgrading it) and count its rows",
+     runCheck},
     {"parse", "parse [--jsonl]    print the syntax tree of a card body read on stdin", runParse},
     {"render", "render [--latex] [--jump] [--selection START END]  print a body's rendered runs",
      runRender},

@@ -52,6 +52,9 @@ public:
     // Whether the engine has been started (even if it is still loading).
     bool engineStarted() const;
 
+    // How many formulas are queued or being typeset.
+    int pendingCount() const { return static_cast<int>(m_waiting.size()); }
+
     // Bounds the images kept in memory (48 MB unless set).
     void setMemoryLimit(qint64 bytes);
 

@@ -22,6 +22,5 @@ const QList<MetaCard>& GlobalState::metaCards() {
 const QHash<QString, MetaCard>& GlobalState::metaCardsMap() {
     static const QHash<QString, MetaCard> none;
     auto& registry = ServiceRegistry::instance();
-    return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCardsMap()
-                                          : none;
+    return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCardsMap() : none;
 }

@@ -1,5 +1,8 @@
 #include "ui/ScreenshotTaker.h"
 
+#include "formula/FormulaTypesetter.h"
+#include "shell/ServiceRegistry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +24,13 @@ ScreenshotTaker::ScreenshotTaker(QQuickWindow* window, QString filePath, QObject
 }
 
 void ScreenshotTaker::capture() {
+    // Formulas still being typeset would show as source text: wait for them too.
+    auto& registry = ServiceRegistry::instance();
+    if (m_giveUp.isActive() && registry.has<FormulaTypesetter>() &&
+        registry.find<FormulaTypesetter>()->pendingCount() > 0) {
+        m_settle.start();
+        return;
+    }
     m_settle.stop();
     m_giveUp.stop();
     if (!m_window) {

@@ -1,12 +1,12 @@
 #include "ui/Startup.h"
 
+#include "formula/FormulaTypesetter.h"
 #include "shell/Console.h"
 #include "shell/DataDirectory.h"
 #include "shell/FeatureToggle.h"
 #include "shell/LinkSchemeRegistration.h"
 #include "shell/LocalConfigService.h"
 #include "shell/LocalTimeZone.h"
-#include "formula/FormulaTypesetter.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
