@@ -9,15 +9,17 @@ Item {
     property var appWindow
 
     AppFrame {
-        window: app.appWindow
+        window: app.appWindow || null
     }
 
     HomeController {
         id: homeController
+        objectName: "homeController"
     }
 
     StackView {
         id: stack
+        objectName: "navigationStack"
         anchors.fill: parent
         initialItem: HomeLayout {
             homeController: homeController

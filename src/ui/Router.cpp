@@ -66,6 +66,11 @@ bool Router::offAndToNamed(const QString& name, const QVariant& argument,
     return offAndToNamed(name, argument, wrap(onResult));
 }
 
+bool Router::toNamedUnlessCurrent(const QString& name, const QVariant& argument,
+                                  const QJSValue& onResult) {
+    return toNamedUnlessCurrent(name, argument, wrap(onResult));
+}
+
 Router::ResultCallback Router::wrap(const QJSValue& callback) {
     if (!callback.isCallable()) {
         return {};

@@ -54,6 +54,8 @@ public:
                              const QJSValue& onResult);
     Q_INVOKABLE bool offAndToNamed(const QString& name, const QVariant& argument,
                                    const QJSValue& onResult);
+    Q_INVOKABLE bool toNamedUnlessCurrent(const QString& name, const QVariant& argument,
+                                          const QJSValue& onResult);
     // Pops the current screen (never the home frame), handing `result` to whoever pushed it.
     Q_INVOKABLE bool back(const QVariant& result = {});
     // Pops everything above the home frame.

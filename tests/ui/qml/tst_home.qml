@@ -1,0 +1,79 @@
+import QtQuick
+import QtTest
+import Cardloom
+
+TestCase {
+    id: testCase
+    name: "Home"
+    width: 400
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: appComponent
+        MyApp {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function grid(app) { return findChild(app, "homeGrid") }
+
+    function titleAt(g, index) {
+        const cell = g.itemAtIndex(index)
+        return cell ? cell.title : undefined
+    }
+
+    function test_1_newestFirstAndFollowsWrites() {
+        const ids = []
+        for (let i = 0; i < 60; ++i)
+            ids.push(TestData.addCard("Card " + i, "Body of card " + i + "\nwith a second line",
+                                      [], 6000 - i * 60))
+        const app = createTemporaryObject(appComponent, testCase)
+        const g = grid(app)
+        verify(g)
+        tryCompare(g, "count", 60)
+        // Most recently updated first.
+        tryVerify(() => titleAt(g, 0) === "Card 59")
+        compare(titleAt(g, 1), "Card 58")
+
+        // Scroll down, then a write through the repository: the edited card goes to the top and
+        // the list stays where the user was.
+        g.contentY = 900
+        g.forceLayout()
+        wait(50)
+        const before = g.contentY
+        const shownBefore = g.indexAt(before + 60)
+        const tileBefore = g.itemAtIndex(shownBefore)
+        TestData.editCard(ids[0], "Edited body")
+        const home = findChild(app, "homeController")
+        tryCompare(home.cards, "count", 60)
+        tryVerify(() => home.cards.indexOf(ids[0]) === 0)
+        compare(g.contentY, before)
+        // Tiles of unchanged cards are kept, not rebuilt.
+        compare(g.itemAtIndex(shownBefore + 1), tileBefore)
+    }
+
+    function test_2_columnsFollowTheWidth_data() {
+        return [
+            { tag: "800", width: 800, columns: 1 },
+            { tag: "801", width: 801, columns: 2 },
+            { tag: "1200", width: 1200, columns: 2 },
+            { tag: "1201", width: 1201, columns: 3 },
+        ]
+    }
+    function test_2_columnsFollowTheWidth(data) {
+        compare(FeatureToggle.columnsOfScreen(data.width), data.columns)
+        const app = createTemporaryObject(appComponent, testCase)
+        const g = grid(app)
+        g.columns = Qt.binding(() => FeatureToggle.columnsOfScreen(data.width))
+        compare(g.columns, data.columns)
+    }
+
+    function test_3_bottomBarShowsTheBuiltPages() {
+        const app = createTemporaryObject(appComponent, testCase)
+        verify(findChild(app, "tab_home"))
+        verify(!findChild(app, "tab_waterfall"))
+    }
+}

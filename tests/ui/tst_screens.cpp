@@ -1,0 +1,93 @@
+// Qt Quick Test runner for the app's screens, against a real database in a temporary folder.
+#include "formula/FormulaTypesetter.h"
+#include "model/MetaCard.h"
+#include "shell/DataDirectory.h"
+#include "shell/PreferenceStore.h"
+#include "shell/ServiceRegistry.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+#include "ui/PreferenceDraftStorage.h"
+#include "ui/Router.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(CardloomPlugin)
+
+namespace {
+template <class T>
+std::shared_ptr<T> unowned(T& object) {
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+}  // namespace
+
+// What the QML tests may do to the store and the preferences.
+class TestData : public QObject {
+    Q_OBJECT
+public:
+    // Saves a card (updated now, unless `secondsAgo` is given) and returns its id.
+    Q_INVOKABLE QString addCard(const QString& title, const QString& content,
+                                const QStringList& parentTitles = {}, int secondsAgo = 0) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card{.title = title, .content = content};
+        for (const QString& parent : parentTitles) {
+            card.from.append(repository->retrieveMetaCardByTitle(parent));
+        }
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+        if (secondsAgo > 0) {
+            MyDatabase::instance().updateMetaCardRowUpdatedAt(
+                card.id, QDateTime::currentDateTime().addSecs(-secondsAgo));
+        }
+        return card.id;
+    }
+    // Saves the card again with a new body: it becomes the most recently updated.
+    Q_INVOKABLE void editCard(const QString& id, const QString& content) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card = repository->retrieveMetaCardById(id).value();
+        card.content = content;
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+    }
+    Q_INVOKABLE void setPreference(const QString& key, const QVariant& value) {
+        ServiceRegistry::instance().find<PreferenceStore>()->setValue(key, value);
+    }
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable() {
+        DataDirectory::set(m_dir.path());
+        auto& registry = ServiceRegistry::instance();
+        auto preferences = registry.putPermanent(
+            std::make_shared<PreferenceStore>(DataDirectory::filePath("preferences.json")));
+        static PreferenceDraftStorage drafts(*preferences);
+        registry.putPermanent(unowned(MyDatabase::instance()));
+        registry.putPermanent(std::make_shared<MetaCardRepository>(MyDatabase::instance(), drafts));
+        registry.putPermanent(std::shared_ptr<FormulaTypesetter>(
+            new FormulaTypesetter(DataDirectory::filePath("formula-cache"))));
+        Router::registerRoute(
+            "/test_screen",
+            QUrl::fromLocalFile(QStringLiteral(CARDLOOM_TEST_QML_DIR) + "/TestScreen.qml"),
+            [](const QVariant&) { return new QObject; });
+    }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath("qrc:/");
+        engine->rootContext()->setContextProperty("TestData", &m_data);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    TestData m_data;
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);  // charts need a widgets application
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "screens", CARDLOOM_TEST_QML_DIR, &setup);
+}
+
+#include "tst_screens.moc"
