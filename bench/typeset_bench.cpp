@@ -211,7 +211,10 @@ int main(int argc, char* argv[]) {
     // Where the time goes, on this thread: MathJax with a warm engine, then parsing and drawing.
     {
         FormulaEngine engine;
+        const double loadStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         engine.load();
+        std::printf("engine start-up, CPU time: %.0f ms\n",
+                    cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - loadStart);
         std::vector<double> typeset;
         std::vector<double> typesetCpu;
         std::vector<QByteArray> svgs;
