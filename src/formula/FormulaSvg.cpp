@@ -332,6 +332,9 @@ FormulaImage FormulaSvg::draw(qreal xHeight, const QColor& color, qreal devicePi
     const QSize pixels(std::max(1, int(std::ceil(result.size.width() * dpr - 0.01))),
                        std::max(1, int(std::ceil(result.size.height() * dpr - 0.01))));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return FormulaImage::failure(QStringLiteral("The formula is too large to draw"));
+    }
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(dpr);
 

@@ -61,14 +61,50 @@ public:
                 }
             }
             if (preload) {
+                serveCachedJobs();
                 loadEngine();
                 continue;
             }
-            const FormulaImage image = process(job);
-            QMetaObject::invokeMethod(
-                m_owner, [owner = m_owner, job, image] { owner->deliver(job, image); },
-                Qt::QueuedConnection);
+            if (!m_engine.isLoaded() && !isCached(job)) {
+                serveCachedJobs();
+            }
+            finish(job);
         }
+    }
+
+private:
+    bool isCached(const FormulaRequest& job) {
+        m_disk.load();
+        return m_disk.find(job.tex, job.display()) != nullptr;
+    }
+
+    // Draws every queued formula the cache file holds, so that the engine's start-up (a few
+    // hundred milliseconds) holds up only the formulas that need it.
+    void serveCachedJobs() {
+        m_disk.load();
+        QList<FormulaRequest> cached;
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            QList<FormulaRequest>& jobs = m_shared->jobs;
+            for (qsizetype i = jobs.size() - 1; i >= 0; --i) {
+                if (m_disk.find(jobs[i].tex, jobs[i].display())) {
+                    cached.append(jobs.takeAt(i));
+                }
+            }
+        }
+        for (const FormulaRequest& job : cached) {
+            if (m_shared->stopping.load()) {
+                return;
+            }
+            finish(job);
+        }
+    }
+
+    void finish(const FormulaRequest& job) {
+        const FormulaImage image = process(job);
+        QMetaObject::invokeMethod(
+            m_owner, [owner = m_owner, job, image] { owner->deliver(job, image); },
+            Qt::QueuedConnection);
     }
 
 private:

@@ -22,9 +22,21 @@
 // again for a formula already shown is answered at once; what the engine produced is also kept in
 // a cache file, so later runs draw known formulas without starting the engine.
 //
-// A view painting card bodies asks for each formula it shows: it paints what request() returns
-// right away, reserves nothing (or draws the source) for the rest, and repaints when its callback
-// runs. A failed formula comes back as a FormulaImage with an error: show its source text instead.
+// Use it from the thread it lives on (the GUI thread). A QQuickPaintedItem showing card bodies
+// asks for its formulas while it lays out (on the GUI thread; paint() may run on the render
+// thread), keeps the images it gets, and paints those:
+//
+//     FormulaRequest request{tex, style, FormulaRequest::xHeightOf(font), color,
+//                            window()->effectiveDevicePixelRatio()};
+//     if (auto image = typesetter->request(request, this, [this](const FormulaImage&) {
+//             relayout();  // it is in memory now: the next request() answers at once
+//         })) {
+//         use(*image);  // image->ok() ? place image->image on the baseline : show the source
+//     } else {
+//         showSourceForNow();
+//     }
+//
+// A failed formula comes back as a FormulaImage with an error: show its source text instead.
 class FormulaTypesetter : public QObject {
     Q_OBJECT
 

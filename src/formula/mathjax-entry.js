@@ -2,6 +2,10 @@
 // packages. Bundled at build time with esbuild into one script; it defines
 // globalThis.cardloomTypeset(tex, display), which returns the SVG text of the formula or throws an
 // Error whose message is the TeX error.
+
+// First, before any MathJax module runs: the loop helpers its modules use (see bundle-mathjax.js).
+require('./engine-helpers.js');
+
 require('mathjax-full/js/input/tex/base/BaseConfiguration.js');
 require('mathjax-full/js/input/tex/ams/AmsConfiguration.js');
 require('mathjax-full/js/input/tex/amscd/AmsCdConfiguration.js');
@@ -29,6 +33,68 @@ const {TeX} = require('mathjax-full/js/input/tex.js');
 const {SVG} = require('mathjax-full/js/output/svg.js');
 const {liteAdaptor} = require('mathjax-full/js/adaptors/liteAdaptor.js');
 const {RegisterHTMLHandler} = require('mathjax-full/js/handlers/html.js');
+
+// MathJax keeps each MathML node's attributes in a chain of three objects, each the prototype of
+// the next. QJSEngine makes a fresh object into a prototype slowly (~10 microseconds each), which
+// made parsing TeX cost about 100 ms per formula. This version keeps the same lookups with flat
+// objects, sharing one defaults object per node class.
+const attributesModule = require('mathjax-full/js/core/MmlTree/Attributes.js');
+const INHERIT = attributesModule.INHERIT;
+const hasOwn = (object, name) => Object.prototype.hasOwnProperty.call(object, name);
+const sharedDefaults = new Map();  // class defaults -> Map(global -> defaults object)
+
+class FlatAttributes {
+  constructor(defaults, global) {
+    this.global = global;
+    let byGlobal = sharedDefaults.get(defaults);
+    if (!byGlobal) {
+      byGlobal = new Map();
+      sharedDefaults.set(defaults, byGlobal);
+    }
+    let shared = byGlobal.get(global);
+    if (!shared) {
+      shared = Object.assign(Object.create(global), defaults);
+      byGlobal.set(global, shared);
+    }
+    this.defaults = shared;  // read only, like the original's
+    this.inherited = {};
+    this.attributes = {};
+  }
+  lookup(name) {
+    if (hasOwn(this.attributes, name)) return this.attributes[name];
+    if (hasOwn(this.inherited, name)) return this.inherited[name];
+    return this.defaults[name];
+  }
+  set(name, value) { this.attributes[name] = value; }
+  setList(list) { Object.assign(this.attributes, list); }
+  get(name) {
+    let value = this.lookup(name);
+    if (value === INHERIT) value = this.global[name];
+    return value;
+  }
+  getExplicit(name) { return hasOwn(this.attributes, name) ? this.attributes[name] : undefined; }
+  getList(...names) {
+    const values = {};
+    for (const name of names) values[name] = this.get(name);
+    return values;
+  }
+  setInherited(name, value) { this.inherited[name] = value; }
+  getInherited(name) {
+    return hasOwn(this.inherited, name) ? this.inherited[name] : this.defaults[name];
+  }
+  getDefault(name) { return this.defaults[name]; }
+  isSet(name) { return hasOwn(this.attributes, name) || hasOwn(this.inherited, name); }
+  hasDefault(name) { return name in this.defaults; }
+  getExplicitNames() { return Object.keys(this.attributes); }
+  getInheritedNames() { return Object.keys(this.inherited); }
+  getDefaultNames() { return Object.keys(this.defaults); }
+  getGlobalNames() { return Object.keys(this.global); }
+  getAllAttributes() { return this.attributes; }
+  getAllInherited() { return this.inherited; }
+  getAllDefaults() { return this.defaults; }
+  getAllGlobals() { return this.global; }
+}
+attributesModule.Attributes = FlatAttributes;
 
 const adaptor = liteAdaptor();
 RegisterHTMLHandler(adaptor);
