@@ -2,6 +2,11 @@
 
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
+#include "store/StoreError.h"
+#include "ui/UserMessages.h"
+
+#include <QDebug>
+#include <QTimer>
 
 namespace {
 template <class T>
@@ -15,8 +20,16 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
     registry.put(unowned(this));
     registry.put(unowned(static_cast<CardCollection*>(this)));
     if (registry.has<MetaCardRepository>()) {
-        m_subscription = registry.find<MetaCardRepository>()->watchListAllMetaCards(
-            [this](QList<MetaCard> cards) { setMetaCards(cards); });
+        try {
+            m_subscription = registry.find<MetaCardRepository>()->watchListAllMetaCards(
+                [this](QList<MetaCard> cards) { setMetaCards(cards); });
+        } catch (const StoreError& error) {
+            // An unreadable database file: the app stays up with no cards and says why; the
+            // file itself is left as it is.
+            const QString message = QString::fromUtf8(error.what());
+            qWarning().noquote() << "Cannot read the cards:" << message;
+            QTimer::singleShot(0, this, [message] { UserMessages::instance()->showError(message); });
+        }
     }
 }
 

@@ -38,4 +38,14 @@ grep -q 'is unreadable' "$work/out3" || fail "no console line about the broken p
 [ -f "$data/preferences.json.corrupt" ] || fail "broken preference file not kept aside"
 [ "$(png_size "$work/third.png")" = "400x800" ] || fail "defaults not used after a broken file"
 
+# 4. A file that is not a database: the app starts without cards, says so, and leaves the file.
+bad="$work/bad"
+mkdir -p "$bad"
+printf 'just some text, not a database' >"$bad/cardloom.db"
+before=$(md5sum <"$bad/cardloom.db")
+timeout 60 "$app" --data-dir "$bad" --screenshot "$work/fourth.png" >"$work/out4" 2>&1 \
+  || { cat "$work/out4"; fail "start with a broken database file failed"; }
+grep -q 'Cannot read the cards: file is not a database' "$work/out4" || fail "no line about the broken database"
+[ "$(md5sum <"$bad/cardloom.db")" = "$before" ] || fail "the broken database file was changed"
+
 echo "smoke test passed"
