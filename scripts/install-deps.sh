@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Cardloom needs on Debian 12: Debian packages
-# and the npm packages (MathJax, esbuild, the Nunito font). Safe to run again: it only
-# installs what is missing and stays quiet when nothing is.
+# and the npm packages (MathJax, esbuild, the Nunito font, icons). Safe to run again: it only
+# installs what is missing and stays quiet when nothing is. Extra Debian package names given as
+# arguments are installed too (e.g. the fuzzing toolchain).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -20,6 +21,7 @@ packages=(
   python3-fonttools
   xvfb xauth fonts-wqy-microhei
   gnome-keyring libsecret-tools dbus dbus-x11
+  "$@"
 )
 
 # Node.js may come from elsewhere (with its own npm): take Debian's only when there is none.
