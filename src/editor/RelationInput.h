@@ -108,7 +108,8 @@ public:
     }
 
 private:
-    void select(const T& item) {
+    // By value: the callback may clear the options the item came from.
+    void select(T item) {
         if (m_callbacks.onSelected) {
             m_callbacks.onSelected(item);
         }
