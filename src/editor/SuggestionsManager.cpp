@@ -1,6 +1,7 @@
 #include "editor/SuggestionsManager.h"
 
 #include "editor/EditActions.h"
+#include "editor/SuggestionsPlacement.h"
 #include "shell/Logger.h"
 
 SuggestionsManager::SuggestionsManager(Fetch fetch, ValueSource value, Choose onChoose,
@@ -90,6 +91,36 @@ void SuggestionsManager::reportListHeight(double height) {
         m_listHeight = height;
         emit listHeightChanged();
     }
+}
+
+QString SuggestionsManager::textToMeasure() const {
+    const TextFieldValue value = m_value();
+    return SuggestionsPlacement::textToMeasure(value.text.left(value.safeSelection().extentOffset));
+}
+
+QVariantMap SuggestionsManager::placement(double fieldX, double fieldY, double lastLineWidth,
+                                          double lastLineHeight, double textHeight,
+                                          double editBarTop, double screenWidth) const {
+    const std::optional<SuggestionsPlacement> placed =
+        SuggestionsPlacement::place({.fieldX = fieldX,
+                                     .fieldY = fieldY,
+                                     .lastLineWidth = lastLineWidth,
+                                     .lastLineHeight = lastLineHeight,
+                                     .textHeight = textHeight,
+                                     .editBarTop = editBarTop,
+                                     .screenWidth = screenWidth,
+                                     .listHeight = m_listHeight});
+    if (!placed) {
+        return {{QStringLiteral("valid"), false}};
+    }
+    return {{QStringLiteral("valid"), true},
+            {QStringLiteral("alignRight"), placed->alignRight},
+            {QStringLiteral("left"), placed->left},
+            {QStringLiteral("right"), placed->right},
+            {QStringLiteral("top"), placed->top},
+            {QStringLiteral("above"), placed->above},
+            {QStringLiteral("maxWidth"), SuggestionsPlacement::kMaxWidth},
+            {QStringLiteral("maxHeight"), SuggestionsPlacement::kMaxHeight}};
 }
 
 void SuggestionsManager::dispose() {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -50,6 +51,13 @@ public:
     Q_INVOKABLE void tapSuggestion(int index);
     // The list's measured height after a refresh; 0 is ignored.
     Q_INVOKABLE void reportListHeight(double height);
+    // What the view lays out to find the cursor's place: the text before the cursor, or " ".
+    Q_INVOKABLE QString textToMeasure() const;
+    // The pop-up's place from the view's measures (SuggestionsPlacement with this list's
+    // height): "valid", "alignRight", "left", "right", "top", "above", "maxWidth", "maxHeight".
+    Q_INVOKABLE QVariantMap placement(double fieldX, double fieldY, double lastLineWidth,
+                                      double lastLineHeight, double textHeight, double editBarTop,
+                                      double screenWidth) const;
 
     void dispose();
 

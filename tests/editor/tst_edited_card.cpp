@@ -256,6 +256,19 @@ private slots:
         QCOMPARE(next->title(), QString());
     }
 
+    void savingAnotherCardKeepsTheNewCardDraft() {
+        {
+            auto adding = open();
+            adding->onTitleChanged("Half written");
+        }
+        const MetaCard card = store({.title = "Old"});
+        auto editing = open({.metaCard = card});
+        editing->onContentChanged("changed");
+        QVERIFY(editing->saveToDatabase());
+        QCOMPARE(draft(MetaCardRepository::kAddedMetaCardKey).value("title").toString(),
+                 QString("Half written"));
+    }
+
     void editedCardDrafts_data() {
         QTest::addColumn<qint64>("draftAgeMs");  // draft written this long before the card's update
         QTest::addColumn<bool>("sameId");
@@ -366,8 +379,15 @@ private slots:
         ServiceRegistry::instance().resetForTests();
         ServiceRegistry::instance().putPermanent(
             std::shared_ptr<MetaCardRepository>(m_repo.get(), [](MetaCardRepository*) {}));
+        ServiceRegistry::instance().putPermanent(
+            std::shared_ptr<MyDatabase>(m_db.get(), [](MyDatabase*) {}));
         registerEditorFactories();
         auto& registry = ServiceRegistry::instance();
+        auto edited = createEditedCardController({});
+        auto tags = registry.find<TagInputController>();
+        tags->attach(edited.get());
+        tags->setText("typed");
+        QCOMPARE(edited->editingTag(), QString("typed"));
         QVERIFY(registry.find<TagInputController>() != registry.find<TagInputController>());
         QVERIFY(registry.find<FromCardsInputController>() !=
                 registry.find<FromCardsInputController>());

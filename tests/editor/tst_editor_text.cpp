@@ -425,6 +425,10 @@ private slots:
     }
     void placementNeedsMeasures() {
         QVERIFY(!SuggestionsPlacement::place({.editBarTop = qQNaN()}));
+        Field field("ab\ncd");
+        field.moveCursor(4);
+        QCOMPARE(field.popup()->textToMeasure(), QString("ab\nc"));
+        QCOMPARE(field.popup()->placement(0, 0, 0, 0, 0, qQNaN(), 0).value("valid"), false);
         QCOMPARE(SuggestionsPlacement::textToMeasure(""), QString(" "));
     }
 };
