@@ -36,7 +36,7 @@ void ContentEditorController::updateValue(const TextFieldValue& value) {
     }
     m_value = value;
     const bool composing = m_value.isComposing();
-    if (!composing && m_value.text.trimmed() != m_content.trimmed()) {
+    if (!composing && QStringView(m_value.text).trimmed() != QStringView(m_content).trimmed()) {
         m_history.push(m_content, m_selection);
         if (m_onHistoryChanged) {
             m_onHistoryChanged(m_history.canUndo(), m_history.canRedo());

@@ -55,6 +55,10 @@ void SuggestionsManager::closeSuggestionsWhenContentChangedIfPossible() {
         return;
     }
     m_suggestions = m_fetch(before.mid(open + 2));
+    // A highlight past the end of a shorter list moves to its last entry.
+    if (m_highlighted >= m_suggestions.size()) {
+        setHighlighted(static_cast<int>(m_suggestions.size()) - 1);
+    }
     emit suggestionsChanged();
 }
 

@@ -340,12 +340,15 @@ private slots:
         popup->moveSuggestionDown();
         popup->moveSuggestionDown();  // stops at the last entry
         QCOMPARE(popup->highlighted(), 1);
-        popup->moveSuggestionUp();
+        field.type("ard");  // "Card" and "Cards" still: the highlight stays
+        QCOMPARE(popup->highlighted(), 1);
+        field.type("s");  // only "Cards": the highlight follows the shorter list
+        QCOMPARE(popup->highlighted(), 0);
         popup->moveSuggestionUp();
         QCOMPARE(popup->highlighted(), 0);
         popup->selectSuggestionItem();
-        QCOMPARE(field.text(), QString("[[Card]]"));
-        QCOMPARE(field.cursor(), 8);
+        QCOMPARE(field.text(), QString("[[Cards]]"));
+        QCOMPARE(field.cursor(), 9);
         QVERIFY(!popup->hasPopped());  // the cursor is after the "]]" now
     }
 
