@@ -172,20 +172,25 @@ void EditedCardController::addTag(const QString& name) {
         m_editingTag.clear();
         emit editingTagUpdated();
     }
-    MetaCardRepository* repository = &m_repository;
-    const QString trimmed = name.trimmed();
-    DelayForResponse([repository, trimmed] {
-        try {
-            repository->touchTagRow(trimmed);
-        } catch (const std::exception& error) {
-            logger.error(QStringLiteral("touchTagRow failed"),
-                         {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
-        }
-    });
+    m_pendingTagTouches.append(name.trimmed());
+    DelayForResponse([this] { touchNextTag(); }, this);
     m_metaCard.addTag(name);
     notifyMetaCard();
     if (m_content) {
         m_content->focusContentEditorIfInDesktop();
+    }
+}
+
+void EditedCardController::touchNextTag() {
+    if (m_pendingTagTouches.isEmpty()) {
+        return;
+    }
+    const QString name = m_pendingTagTouches.takeFirst();
+    try {
+        m_repository.touchTagRow(name);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("touchTagRow failed"),
+                     {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
     }
 }
 
@@ -338,6 +343,9 @@ void EditedCardController::onClose() {
     std::sort(sequences.begin(), sequences.end());
     for (const quint64 sequence : sequences) {
         writeDraft(sequence);
+    }
+    while (!m_pendingTagTouches.isEmpty()) {
+        touchNextTag();
     }
     if (m_content) {
         m_content->dispose();

@@ -106,6 +106,7 @@ private:
     void _saveToStorage(bool isAdd, const QString& editingTag = {});
     void writeDraft(quint64 sequence);
     void cancelPendingDrafts();
+    void touchNextTag();
 
     EditScreenArguments m_arguments;
     MetaCardRepository& m_repository;
@@ -128,5 +129,7 @@ private:
         bool isAdd = true;
     };
     QHash<quint64, PendingDraft> m_pendingDrafts;
+    // Confirmed tags whose "used now" time is still to be written, oldest first.
+    QStringList m_pendingTagTouches;
     quint64 m_draftSequence = 0;
 };
