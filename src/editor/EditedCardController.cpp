@@ -1,0 +1,353 @@
+#include "editor/EditedCardController.h"
+
+#include "model/HumanizedTime.h"
+#include "shell/DelayForResponse.h"
+#include "shell/Logger.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString withoutTrailingWhitespace(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) {
+        --end;
+    }
+    return end == text.size() ? text : text.left(end);
+}
+
+MetaCard shortCard(const MetaCard& card) {
+    return MetaCard{.id = card.id, .title = card.title};
+}
+
+}  // namespace
+
+EditedCardController::EditedCardController(EditScreenArguments arguments,
+                                           MetaCardRepository& repository, MyDatabase& database,
+                                           QObject* parent)
+    : QObject(parent),
+      m_arguments(std::move(arguments)),
+      m_repository(repository),
+      m_database(database) {}
+
+EditedCardController::~EditedCardController() {
+    onClose();
+}
+
+QStringList EditedCardController::fromTitles() const {
+    QStringList titles;
+    titles.reserve(m_metaCard.from.size());
+    for (const MetaCard& card : m_metaCard.from) {
+        titles.append(card.title);
+    }
+    return titles;
+}
+
+void EditedCardController::onInit() {
+    if (m_arguments.metaCard) {
+        m_metaCard = *m_arguments.metaCard;
+    }
+    loadFromStorage();
+    if (isAddWithFrom()) {
+        m_metaCard.from = m_arguments.from;
+    }
+
+    const QString initialText =
+        isAdd() ? m_metaCard.content : m_metaCard.content + QStringLiteral("\n\n");
+    MetaCardRepository* repository = &m_repository;
+    m_content = new ContentEditorController(
+        initialText, [this](const QString& text) { onContentChanged(text); },
+        [this](bool canUndo, bool canRedo) {
+            if (m_canUndo != canUndo || m_canRedo != canRedo) {
+                m_canUndo = canUndo;
+                m_canRedo = canRedo;
+                emit historyChanged();
+            }
+        },
+        m_metaCard.content,
+        [repository](const QString& text) { return repository->listMetaCardsByFuzzyName(text); },
+        this);
+    m_content->historyManager().pause();
+
+    m_watching = true;
+
+    DelayForResponse(
+        [this] {
+            if (focusOnTitle()) {
+                emit focusTitleRequested();
+            } else if (focusOnContent()) {
+                m_content->requestFocus();
+            }
+        },
+        this);
+    connect(m_content, &ContentEditorController::focusedChanged, this, [this] {
+        if (m_editActionsShown != m_content->focused()) {
+            m_editActionsShown = m_content->focused();
+            emit editActionsShownChanged();
+        }
+    });
+    m_content->historyManager().start();
+    emit metaCardChanged();
+}
+
+void EditedCardController::loadFromStorage() {
+    qint64 updatedAt = 0;
+    if (!isAdd() && m_metaCard.updatedAt) {
+        updatedAt = m_metaCard.updatedAt->toMSecsSinceEpoch();
+    }
+    std::optional<MetaCard> draft = m_repository.loadFromStorage(updatedAt, isAdd());
+    if (!draft) {
+        return;
+    }
+    if (!isAdd() && draft->id != m_metaCard.id) {
+        return;
+    }
+    m_metaCard = *draft;
+}
+
+void EditedCardController::notifyMetaCard() {
+    emit metaCardChanged();
+    if (m_watching) {
+        _saveToStorage(isAdd());
+    }
+}
+
+void EditedCardController::onTitleChanged(const QString& title) {
+    m_metaCard.title = title;
+    notifyMetaCard();
+}
+
+void EditedCardController::onContentChanged(const QString& content) {
+    m_metaCard.content = content;
+    notifyMetaCard();
+}
+
+void EditedCardController::editingTagChanged(const QString& text) {
+    if (text == m_editingTag) {
+        return;
+    }
+    m_editingTag = text;
+    emit editingTagUpdated();
+    _saveToStorage(isAdd(), m_editingTag);
+}
+
+void EditedCardController::_saveToStorage(bool isAdd, const QString& editingTag) {
+    MetaCard card = m_metaCard;
+    if (!editingTag.isEmpty() && !card.tags.contains(editingTag)) {
+        card = card.copyWith(card.tags + QStringList{editingTag});
+    }
+    const quint64 sequence = ++m_draftSequence;
+    m_pendingDrafts.insert(sequence, PendingDraft{card, isAdd});
+    DelayForResponse([this, sequence] { writeDraft(sequence); }, this);
+}
+
+void EditedCardController::writeDraft(quint64 sequence) {
+    const auto it = m_pendingDrafts.constFind(sequence);
+    if (it == m_pendingDrafts.constEnd()) {
+        return;
+    }
+    const PendingDraft draft = *it;
+    m_pendingDrafts.erase(it);
+    try {
+        m_repository.saveToStorage(draft.card, draft.isAdd);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("saving the draft failed"),
+                     {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
+    }
+}
+
+void EditedCardController::cancelPendingDrafts() {
+    m_pendingDrafts.clear();
+}
+
+void EditedCardController::addTag(const QString& name) {
+    if (!m_editingTag.isEmpty()) {
+        m_editingTag.clear();
+        emit editingTagUpdated();
+    }
+    m_pendingTagTouches.append(name.trimmed());
+    DelayForResponse([this] { touchNextTag(); }, this);
+    m_metaCard.addTag(name);
+    notifyMetaCard();
+    if (m_content) {
+        m_content->focusContentEditorIfInDesktop();
+    }
+}
+
+void EditedCardController::touchNextTag() {
+    if (m_pendingTagTouches.isEmpty()) {
+        return;
+    }
+    const QString name = m_pendingTagTouches.takeFirst();
+    try {
+        m_repository.touchTagRow(name);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("touchTagRow failed"),
+                     {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
+    }
+}
+
+void EditedCardController::removeTag(const QString& name) {
+    m_metaCard.removeTag(name);
+    notifyMetaCard();
+}
+
+void EditedCardController::addFrom(const MetaCard& card) {
+    m_metaCard.addFrom(card);
+    notifyMetaCard();
+    if (m_content) {
+        m_content->focusContentEditorIfInDesktop();
+    }
+}
+
+void EditedCardController::removeFrom(const MetaCard& card) {
+    m_metaCard.removeFrom(card);
+    notifyMetaCard();
+}
+
+void EditedCardController::removeFromById(const QString& id) {
+    removeFrom(MetaCard{.id = id});
+}
+
+QStringList EditedCardController::suggestionTags(const QString& query) {
+    QStringList names = m_repository.listTagNamesByFuzzyName(query, m_metaCard.tags);
+    if (m_knownTagNames) {
+        const QStringList known = m_knownTagNames();
+        const QSet<QString> knownSet(known.begin(), known.end());
+        names.removeIf([&](const QString& name) { return !knownSet.contains(name); });
+    }
+    return names;
+}
+
+bool EditedCardController::saveToDatabase() {
+    logger.info(QStringLiteral("save to database"));
+    if (m_content) {
+        m_content->suggestionsManager()->closeSuggestionsOverlay();
+    }
+    MetaCard& card = m_metaCard;
+
+    if (!m_editingTag.isEmpty()) {
+        card.addTag(m_editingTag);
+        logger.info(QStringLiteral("add editing tag: ") + m_editingTag);
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString shortNow = humanizedTime(now);
+    if (card.hasTitle()) {
+        if (m_repository.hasDuplicatedTitle(card.title, card.id)) {
+            card.title += u'_' + shortNow;
+        }
+    } else {
+        card.title = shortNow;
+    }
+
+    card.content = withoutTrailingWhitespace(card.content);
+
+    const QStringList titles = card.referenceTitles();
+    const bool touchFirstParent = isAddWithFrom() && !card.from.isEmpty();
+    m_database.transaction([&] {
+        if (titles.isEmpty()) {
+            card.references.clear();
+        } else {
+            QHash<QString, MetaCard> byTitle;
+            for (const MetaCard& found : m_repository.listMetaCardsByTitles(titles)) {
+                byTitle.insert(found.title, found);
+            }
+            // Missing titles become children of this card; the card's own title is the card.
+            const QDateTime createdAt = now.addSecs(-2);
+            for (const QString& title : titles) {
+                if (byTitle.contains(title) || title == card.title) {
+                    continue;
+                }
+                const MetaCard child{
+                    .title = title, .createdAt = createdAt, .from = {shortCard(card)}};
+                m_repository.createOrUpdateMetaCard(child);
+                byTitle.insert(title, shortCard(child));
+            }
+            QList<MetaCard> references;
+            references.reserve(titles.size());
+            for (const QString& title : titles) {
+                const auto it = byTitle.constFind(title);
+                if (it != byTitle.constEnd() && it->id != card.id) {
+                    references.append(*it);
+                }
+            }
+            card.references = references;
+            QStringList shown;
+            for (const MetaCard& reference : references) {
+                shown.append(reference.title);
+            }
+            logger.debug(QStringLiteral("references ") + shown.join(QStringLiteral(", ")));
+        }
+        if (touchFirstParent) {
+            m_repository.touchMetaCardRow(card.from.constFirst().id);
+        }
+        m_repository.createOrUpdateMetaCard(card);
+    });
+    // A draft written after this save would bring back the card as it was before it.
+    cancelPendingDrafts();
+    emit metaCardChanged();
+
+    std::function<void()> backup = m_backupRequest;
+    DelayForResponse([backup] {
+        if (backup) {
+            backup();
+        }
+    });
+    // Only a new card's save empties the new-card draft: saving another card keeps it.
+    if (isAdd()) {
+        clean();
+    }
+    return true;
+}
+
+bool EditedCardController::saveToDatabaseForUi() {
+    try {
+        if (!saveToDatabase()) {
+            return false;
+        }
+        if (m_arguments.toEditedCardView) {
+            const MetaCard saved = m_repository.retrieveMetaCardByTitle(m_metaCard.title);
+            emit openCardViewRequested(saved.id);
+        } else {
+            emit leaveRequested(true);
+        }
+        return true;
+    } catch (const std::exception& error) {
+        const QString message = QString::fromUtf8(error.what());
+        logger.error(QStringLiteral("save failed"), {{QStringLiteral("error"), message}});
+        emit saveFailed(message);
+        return false;
+    }
+}
+
+void EditedCardController::clean() {
+    m_repository.saveToStorage(MetaCard{}, true);
+}
+
+void EditedCardController::onClose() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_watching = false;
+    // Leaving the screen in any way keeps the work: drafts still waiting are written now.
+    QList<quint64> sequences = m_pendingDrafts.keys();
+    std::sort(sequences.begin(), sequences.end());
+    for (const quint64 sequence : sequences) {
+        writeDraft(sequence);
+    }
+    while (!m_pendingTagTouches.isEmpty()) {
+        touchNextTag();
+    }
+    if (m_content) {
+        m_content->dispose();
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "editor/ContentEditorController.h"
+#include "editor/EditScreenArguments.h"
+#include "model/MetaCard.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class MetaCardRepository;
+class MyDatabase;
+
+// The card being written on the edit screen: opened from the card or its draft, kept as a draft
+// after every change, and saved with its references, parents and tags. One per opening of the
+// screen; `onInit` runs the opening, `onClose` releases it.
+//
+// Navigation and focus are left to the view: it follows the signals below.
+class EditedCardController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString cardId READ cardId NOTIFY metaCardChanged)
+    Q_PROPERTY(QString title READ title NOTIFY metaCardChanged)
+    Q_PROPERTY(QStringList tags READ tags NOTIFY metaCardChanged)
+    Q_PROPERTY(QStringList fromTitles READ fromTitles NOTIFY metaCardChanged)
+    Q_PROPERTY(bool isAdd READ isAdd CONSTANT)
+    Q_PROPERTY(bool isNewCard READ isNewCard NOTIFY metaCardChanged)
+    Q_PROPERTY(QString editingTag READ editingTag WRITE editingTagChanged NOTIFY editingTagUpdated)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+    Q_PROPERTY(bool editActionsShown READ editActionsShown NOTIFY editActionsShownChanged)
+    Q_PROPERTY(ContentEditorController* contentController READ contentController CONSTANT)
+public:
+    // Known tag names: suggestions are kept only when they name one of them.
+    using KnownTagNames = std::function<QStringList()>;
+
+    EditedCardController(EditScreenArguments arguments, MetaCardRepository& repository,
+                         MyDatabase& database, QObject* parent = nullptr);
+    ~EditedCardController() override;
+
+    // Where tag suggestions are checked against (the process-wide tag list); none checks nothing.
+    void setKnownTagNames(KnownTagNames knownTagNames) {
+        m_knownTagNames = std::move(knownTagNames);
+    }
+    // Called 100 ms after each save (the cloud backup request).
+    void setBackupRequest(std::function<void()> request) { m_backupRequest = std::move(request); }
+
+    const MetaCard& metaCard() const { return m_metaCard; }
+    const EditScreenArguments& arguments() const { return m_arguments; }
+    QString cardId() const { return m_metaCard.id; }
+    QString title() const { return m_metaCard.title; }
+    QStringList tags() const { return m_metaCard.tags; }
+    QStringList fromTitles() const;
+    QString editingTag() const { return m_editingTag; }
+    bool canUndo() const { return m_canUndo; }
+    bool canRedo() const { return m_canRedo; }
+    bool editActionsShown() const { return m_editActionsShown; }
+    ContentEditorController* contentController() const { return m_content; }
+
+    bool isAdd() const { return !m_arguments.metaCard.has_value(); }
+    bool isAddWithFrom() const { return isAdd() && !m_arguments.from.isEmpty(); }
+    bool focusOnTitle() const { return isAdd() && !m_metaCard.hasContent(); }
+    bool focusOnContent() const { return isAdd() && m_metaCard.hasContent(); }
+    // The card has never been stored (the screen is titled "Add").
+    bool isNewCard() const { return !m_metaCard.createdAt.has_value(); }
+
+    // The opening sequence; runs once, right after construction.
+    void onInit();
+    Q_INVOKABLE void onTitleChanged(const QString& title);
+    Q_INVOKABLE void onContentChanged(const QString& content);
+    // The text typed in the tag input and not yet confirmed.
+    Q_INVOKABLE void editingTagChanged(const QString& text);
+    Q_INVOKABLE void addTag(const QString& name);
+    Q_INVOKABLE void removeTag(const QString& name);
+    void addFrom(const MetaCard& card);
+    void removeFrom(const MetaCard& card);
+    Q_INVOKABLE void removeFromById(const QString& id);
+    Q_INVOKABLE QStringList suggestionTags(const QString& query);
+
+    // The save flow; repository errors propagate (the transaction is then rolled back whole).
+    bool saveToDatabase();
+    // Saves, then asks the view to leave (leaveRequested or openCardViewRequested); a failure
+    // is logged and reported through saveFailed, and the screen stays.
+    Q_INVOKABLE bool saveToDatabaseForUi();
+    // Replaces the new-card draft by an empty new card.
+    Q_INVOKABLE void clean();
+    // Releases everything; a draft still waiting to be written is written now.
+    Q_INVOKABLE void onClose();
+
+signals:
+    void metaCardChanged();
+    void editingTagUpdated();
+    void historyChanged();
+    void editActionsShownChanged();
+    void focusTitleRequested();
+    // Go back to the previous screen with `result`.
+    void leaveRequested(bool result);
+    // Replace the edit screen by the card view of the saved card.
+    void openCardViewRequested(const QString& cardId);
+    void saveFailed(const QString& message);
+
+private:
+    void notifyMetaCard();
+    void loadFromStorage();
+    void _saveToStorage(bool isAdd, const QString& editingTag = {});
+    void writeDraft(quint64 sequence);
+    void cancelPendingDrafts();
+    void touchNextTag();
+
+    EditScreenArguments m_arguments;
+    MetaCardRepository& m_repository;
+    MyDatabase& m_database;
+    KnownTagNames m_knownTagNames;
+    std::function<void()> m_backupRequest;
+
+    MetaCard m_metaCard;
+    ContentEditorController* m_content = nullptr;
+    QString m_editingTag;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
+    bool m_editActionsShown = false;
+    bool m_watching = false;
+    bool m_closed = false;
+
+    // Drafts waiting for their delayed write, by sequence number.
+    struct PendingDraft {
+        MetaCard card;
+        bool isAdd = true;
+    };
+    QHash<quint64, PendingDraft> m_pendingDrafts;
+    // Confirmed tags whose "used now" time is still to be written, oldest first.
+    QStringList m_pendingTagTouches;
+    quint64 m_draftSequence = 0;
+};

@@ -1,0 +1,28 @@
+#include "editor/EditorFactories.h"
+
+#include "editor/EditedCardController.h"
+#include "editor/FromCardsInputController.h"
+#include "editor/TagInputController.h"
+#include "shell/ServiceRegistry.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+
+void registerEditorFactories() {
+    auto& registry = ServiceRegistry::instance();
+    registry.putFactory<FromCardsInputController>([] {
+        auto& registry = ServiceRegistry::instance();
+        // The repository is permanent, so the reference outlives every row controller.
+        return std::make_shared<FromCardsInputController>(*registry.find<MetaCardRepository>());
+    });
+    registry.putFactory<TagInputController>([] { return std::make_shared<TagInputController>(); });
+}
+
+std::unique_ptr<EditedCardController> createEditedCardController(EditScreenArguments arguments,
+                                                                 QObject* parent) {
+    auto& registry = ServiceRegistry::instance();
+    auto controller = std::make_unique<EditedCardController>(std::move(arguments),
+                                                             *registry.find<MetaCardRepository>(),
+                                                             *registry.find<MyDatabase>(), parent);
+    controller->onInit();
+    return controller;
+}
