@@ -1,5 +1,6 @@
 #include "ui/Startup.h"
 
+#include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
 #include "shell/Console.h"
 #include "shell/DataDirectory.h"
@@ -104,6 +105,9 @@ int run(int argc, char* argv[]) {
     registry.putPermanent(std::make_shared<TrashRepository>(*database));
     // One formula engine for every view; it starts only when the first formula is shown. With a
     // chosen data folder its cache file stays there too.
+    // The parents and tags inputs of the editor: a new controller at every lookup.
+    registerEditorFactories();
+
     auto* typesetter =
         options.dataDir.isEmpty()
             ? new FormulaTypesetter(&app)
