@@ -88,15 +88,21 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
 
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     MyDatabase* database = &m_database;
-    return convertMetaCardRowsToMetaCards(
+    // The rows are every card, so the relation reads need no id filter.
+    return convertRows(
         [database](std::function<void(QList<MetaCardRow>)> rows) {
             return database->watchListMetaCards(std::move(rows));
         },
-        std::move(sink));
+        std::move(sink), true);
 }
 
 Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource& rowSource,
                                                                 CardsSink sink) {
+    return convertRows(rowSource, std::move(sink), false);
+}
+
+Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSink sink,
+                                             bool everyCard) {
     // The latest row list and the latest result of each of its three relation reads; a new
     // row list drops the reads of the previous one.
     struct State {
@@ -121,7 +127,7 @@ Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource&
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->rowsWatch = rowSource([weak, database](QList<MetaCardRow> rows) {
+    state->rowsWatch = rowSource([weak, database, everyCard](QList<MetaCardRow> rows) {
         const std::shared_ptr<State> s = weak.lock();
         if (!s) {
             return;
@@ -133,28 +139,37 @@ Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource&
         s->edges.reset();
         s->references.reset();
         s->rows = std::move(rows);
+        auto onTags = [weak](QList<MetaCardTagJoinRow> result) {
+            if (const auto s = weak.lock()) {
+                s->tags = std::move(result);
+                s->produce();
+            }
+        };
+        auto onEdges = [weak](QList<EdgeJoinRow> result) {
+            if (const auto s = weak.lock()) {
+                s->edges = std::move(result);
+                s->produce();
+            }
+        };
+        auto onReferences = [weak](QList<ReferenceJoinRow> result) {
+            if (const auto s = weak.lock()) {
+                s->references = std::move(result);
+                s->produce();
+            }
+        };
+        if (everyCard) {
+            s->tagsWatch = database->watchListAllMetaCardTagRows(std::move(onTags));
+            s->edgesWatch = database->watchListAllEdgeRowsWithCard(std::move(onEdges));
+            s->referencesWatch =
+                database->watchListAllReferenceRowsWithCard(std::move(onReferences));
+            return;
+        }
         const QStringList ids = idsOf(s->rows);
-        s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(
-            ids, [weak](QList<MetaCardTagJoinRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->tags = std::move(result);
-                    s->produce();
-                }
-            });
-        s->edgesWatch = database->watchListEdgeRowsWithCardByCardIds(
-            ids, false, [weak](QList<EdgeJoinRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->edges = std::move(result);
-                    s->produce();
-                }
-            });
-        s->referencesWatch = database->watchListReferenceRowsWithCardByCardIds(
-            ids, false, [weak](QList<ReferenceJoinRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->references = std::move(result);
-                    s->produce();
-                }
-            });
+        s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(ids, std::move(onTags));
+        s->edgesWatch =
+            database->watchListEdgeRowsWithCardByCardIds(ids, false, std::move(onEdges));
+        s->referencesWatch =
+            database->watchListReferenceRowsWithCardByCardIds(ids, false, std::move(onReferences));
     });
     return Subscription(std::shared_ptr<void>(state));
 }

@@ -79,6 +79,9 @@ public:
                                     const QList<ReferenceJoinRow>& references);
 
 private:
+    // `everyCard`: the rows are every card, so the relation reads go unfiltered.
+    Subscription convertRows(const RowSource& rows, CardsSink sink, bool everyCard);
+
     MyDatabase& m_database;
     DraftStorage& m_drafts;
 };

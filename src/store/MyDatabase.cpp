@@ -459,9 +459,11 @@ void MyDatabase::runWrite(const QByteArray& sql, Tables table,
 
 // ---- Hand-written reads --------------------------------------------------------------------
 
+const char* const MyDatabase::kListMetaCardsSql =
+    "select * from meta_card_rows order by updated_at desc";
+
 QList<MetaCardRow> MyDatabase::listMetaCards() {
-    sql::StatementLease stmt(*m_connection,
-                             "select * from meta_card_rows order by updated_at desc");
+    sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
     return readAll<MetaCardRow>(*stmt);
 }
 
@@ -801,6 +803,57 @@ Subscription MyDatabase::watchListReferenceRowsWithCardByCardIds(
         Table::ReferenceRows | Table::MetaCardRows,
         [this, ids, withReverse] { return listReferenceRowsWithCardByCardIds(ids, withReverse); },
         std::move(sink));
+}
+
+const char* const MyDatabase::kListAllMetaCardTagRowsSql =
+    "SELECT meta_card_tag_rows.id, meta_card_tag_rows.meta_card_id, "
+    "meta_card_tag_rows.tag_id, meta_card_tag_rows.created_at, tag_rows.id, tag_rows.name, "
+    "tag_rows.created_at, tag_rows.updated_at FROM meta_card_tag_rows INNER JOIN tag_rows "
+    "ON tag_rows.id = meta_card_tag_rows.tag_id";
+
+const char* const MyDatabase::kListAllEdgeRowsWithCardSql =
+    "SELECT child.id, child.title, parent.id, parent.title FROM edge_rows "
+    "INNER JOIN meta_card_rows child ON child.id = edge_rows.meta_card_id "
+    "INNER JOIN meta_card_rows parent ON parent.id = edge_rows.parent_meta_card_id";
+
+const char* const MyDatabase::kListAllReferenceRowsWithCardSql =
+    "SELECT referenced.id, referenced.title, reference.id, reference.title FROM "
+    "reference_rows "
+    "INNER JOIN meta_card_rows reference ON reference.id = "
+    "reference_rows.reference_meta_card_id "
+    "INNER JOIN meta_card_rows referenced ON referenced.id = reference_rows.meta_card_id";
+
+QList<MetaCardTagJoinRow> MyDatabase::listAllMetaCardTagRows() {
+    sql::StatementLease stmt(*m_connection, kListAllMetaCardTagRowsSql);
+    return readAll<MetaCardTagJoinRow>(*stmt);
+}
+
+Subscription MyDatabase::watchListAllMetaCardTagRows(Sink<QList<MetaCardTagJoinRow>> sink) {
+    return watch<QList<MetaCardTagJoinRow>>(
+        Table::MetaCardTagRows | Table::TagRows, [this] { return listAllMetaCardTagRows(); },
+        std::move(sink));
+}
+
+QList<EdgeJoinRow> MyDatabase::listAllEdgeRowsWithCard() {
+    sql::StatementLease stmt(*m_connection, kListAllEdgeRowsWithCardSql);
+    return readAll<EdgeJoinRow>(*stmt);
+}
+
+Subscription MyDatabase::watchListAllEdgeRowsWithCard(Sink<QList<EdgeJoinRow>> sink) {
+    return watch<QList<EdgeJoinRow>>(
+        Table::EdgeRows | Table::MetaCardRows, [this] { return listAllEdgeRowsWithCard(); },
+        std::move(sink));
+}
+
+QList<ReferenceJoinRow> MyDatabase::listAllReferenceRowsWithCard() {
+    sql::StatementLease stmt(*m_connection, kListAllReferenceRowsWithCardSql);
+    return readAll<ReferenceJoinRow>(*stmt);
+}
+
+Subscription MyDatabase::watchListAllReferenceRowsWithCard(Sink<QList<ReferenceJoinRow>> sink) {
+    return watch<QList<ReferenceJoinRow>>(
+        Table::ReferenceRows | Table::MetaCardRows,
+        [this] { return listAllReferenceRowsWithCard(); }, std::move(sink));
 }
 
 // ---- Built writes --------------------------------------------------------------------------

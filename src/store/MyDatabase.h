@@ -106,6 +106,21 @@ public:
     Subscription watchListReferenceRowsWithCardByCardIds(const QStringList& ids, bool withReverse,
                                                          Sink<QList<ReferenceJoinRow>> sink);
 
+    // The same three relation reads over every card: what the filtered forms select when the
+    // id list holds every card. (Parent links and references whose card is missing are dropped
+    // by the joins; tag links of a missing card come back, and assembling ignores them.)
+    QList<MetaCardTagJoinRow> listAllMetaCardTagRows();
+    Subscription watchListAllMetaCardTagRows(Sink<QList<MetaCardTagJoinRow>> sink);
+    QList<EdgeJoinRow> listAllEdgeRowsWithCard();
+    Subscription watchListAllEdgeRowsWithCard(Sink<QList<EdgeJoinRow>> sink);
+    QList<ReferenceJoinRow> listAllReferenceRowsWithCard();
+    Subscription watchListAllReferenceRowsWithCard(Sink<QList<ReferenceJoinRow>> sink);
+    // Their SQL texts, for benchmarks that step the same queries.
+    static const char* const kListAllMetaCardTagRowsSql;
+    static const char* const kListAllEdgeRowsWithCardSql;
+    static const char* const kListAllReferenceRowsWithCardSql;
+    static const char* const kListMetaCardsSql;
+
     // ---- Built writes ----------------------------------------------------------------------
     // Insert-or-update: a new row gets the insert defaults for the columns left empty; an
     // existing row (same id) gets exactly the given columns.
