@@ -31,7 +31,7 @@
 namespace {
 
 // Bump when the generator's output changes, so stale files are not reused.
-constexpr int kDataVersion = 1;
+constexpr int kDataVersion = 2;
 constexpr int kRounds = 5;
 
 QString collectionFile(qsizetype cards) {
@@ -76,7 +76,7 @@ double floorSeconds(const QString& path, qint64& checksum) {
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const char* const queries[] = {
         MyDatabase::kListMetaCardsSql, MyDatabase::kListAllMetaCardTagRowsSql,
-        MyDatabase::kListAllEdgeRowsWithCardSql, MyDatabase::kListAllReferenceRowsWithCardSql};
+        MyDatabase::kListAllEdgeRowsSql, MyDatabase::kListAllReferenceRowsSql};
     std::vector<sqlite3_stmt*> statements;
     for (const char* query : queries) {
         sqlite3_stmt* stmt = nullptr;
@@ -123,6 +123,31 @@ double firstEmissionSeconds(const QString& path, qsizetype& count) {
     return seconds;
 }
 
+// Where the time of one load goes: the four reads and the assembly, one after another.
+void breakdown(const QString& path) {
+    MyDatabase database(MyDatabase::constructDb(path));
+    database.connection().handle();
+    QElapsedTimer timer;
+    timer.start();
+    auto lap = [&timer] { return double(timer.nsecsElapsed()) * 1e-6; };
+    const QList<MetaCardRow> rows = database.listMetaCards();
+    const double t1 = lap();
+    const QList<MetaCardTagNameRow> tags = database.listAllMetaCardTagRows();
+    const double t2 = lap();
+    const QList<CardLinkRow> edges = database.listAllEdgeRows();
+    const double t3 = lap();
+    const QList<CardLinkRow> references = database.listAllReferenceRows();
+    const double t4 = lap();
+    const QList<MetaCard> cards =
+        MetaCardRepository::assembleEveryCard(rows, tags, edges, references);
+    const double t5 = lap();
+    std::printf(
+        "   breakdown: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms, "
+        "assembly %.1f ms (%lld tag links, %lld parent links, %lld references)\n",
+        t1, t2 - t1, t3 - t2, t4 - t3, t5 - t4, static_cast<long long>(tags.size()),
+        static_cast<long long>(edges.size()), static_cast<long long>(references.size()));
+}
+
 void run(qsizetype cards) {
     const QString path = collectionFile(cards);
     std::vector<double> floors;
@@ -140,6 +165,7 @@ void run(qsizetype cards) {
         "ratio %.2fx | cards %lld | peak RSS %.0f MB\n",
         static_cast<long long>(cards / 1000), load * 1e3, floor * 1e3, load / floor,
         static_cast<long long>(count), peakMegabytes());
+    breakdown(path);
     std::fflush(stdout);
     if (checksum == 42) {
         std::printf("\n");  // keeps the floor's reads from being optimised away

@@ -362,10 +362,26 @@ CollectionGenerator::Summary CollectionGenerator::generate(MyDatabase& database,
         plan.content = body(random, referenced);
     }
 
+    // The tags the cards use get ids from the seed too (saving a card makes a tag row with a
+    // fresh id only for a name not stored yet): the order of a card's tags as read back
+    // follows their ids, and it should not change between runs.
+    QSet<QString> usedTags;
+    for (const CardPlan& plan : plans) {
+        for (const QString& tag : plan.tags) {
+            usedTags.insert(tag);
+        }
+    }
+    QList<TagRowValues> tagRows;
+    for (const QString& name : pool) {
+        if (usedTags.contains(name)) {
+            tagRows.append({.id = random.id(), .name = name});
+        }
+    }
+    database.batchCreateOrUpdateTagRow(tagRows);
+
     // Writing, through the repository as the editor saves a card, many cards per transaction.
     MemoryDraftStorage drafts;
     MetaCardRepository cards(database, drafts);
-    QSet<QString> usedTags;
     const qsizetype batch = std::max<qsizetype>(1, options.batchSize);
     for (qsizetype start = 0; start < n; start += batch) {
         database.transaction([&] {
@@ -393,9 +409,6 @@ CollectionGenerator::Summary CollectionGenerator::generate(MyDatabase& database,
                 summary.tagLinks += plan.tags.size();
                 summary.edges += plan.parent >= 0 ? 1 : 0;
                 summary.references += plan.references.size();
-                for (const QString& tag : plan.tags) {
-                    usedTags.insert(tag);
-                }
             }
         });
     }

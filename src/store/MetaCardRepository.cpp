@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,63 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
     return cards;
 }
 
+QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCardRow>& rows,
+                                                      const QList<MetaCardTagNameRow>& tags,
+                                                      const QList<CardLinkRow>& edges,
+                                                      const QList<CardLinkRow>& references) {
+    // Cards by position in `rows`; a link is kept only when both its cards are there, as an
+    // inner join with the card table keeps it. Short cards share the rows' id and title texts.
+    QHash<QString, qsizetype> indexOf;
+    indexOf.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        indexOf.insert(rows[i].id, i);
+    }
+    auto find = [&indexOf](const QString& id) {
+        const auto it = indexOf.constFind(id);
+        return it == indexOf.cend() ? qsizetype(-1) : it.value();
+    };
+    auto shortAt = [&rows](qsizetype i) { return shortCard(rows[i].id, rows[i].title); };
+
+    struct Relations {
+        QStringList tags;
+        QList<MetaCard> from;
+        QList<MetaCard> to;
+        QList<MetaCard> references;
+        QList<MetaCard> referenced;
+    };
+    std::vector<Relations> relations(size_t(rows.size()));
+    for (const MetaCardTagNameRow& row : tags) {
+        if (const qsizetype i = find(row.metaCardId); i >= 0) {
+            relations[size_t(i)].tags.append(row.name);
+        }
+    }
+    for (const CardLinkRow& row : edges) {
+        const qsizetype child = find(row.metaCardId);
+        const qsizetype parent = child < 0 ? -1 : find(row.otherId);
+        if (parent >= 0) {
+            relations[size_t(child)].from.append(shortAt(parent));
+            relations[size_t(parent)].to.append(shortAt(child));
+        }
+    }
+    for (const CardLinkRow& row : references) {
+        const qsizetype referring = find(row.metaCardId);
+        const qsizetype referred = referring < 0 ? -1 : find(row.otherId);
+        if (referred >= 0) {
+            relations[size_t(referring)].references.append(shortAt(referred));
+            relations[size_t(referred)].referenced.append(shortAt(referring));
+        }
+    }
+    QList<MetaCard> cards;
+    cards.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Relations& r = relations[size_t(i)];
+        cards.append(MetaCard::fromRow(rows[i], std::move(r.from), std::move(r.referenced),
+                                       std::move(r.references), std::move(r.tags),
+                                       std::move(r.to)));
+    }
+    return cards;
+}
+
 // ---- Reading cards -----------------------------------------------------------------------
 
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
@@ -109,6 +167,10 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         CardsSink sink;
         QList<MetaCardRow> rows;
         std::optional<QList<MetaCardTagJoinRow>> tags;
+        // For the list of every card, instead of the three above.
+        std::optional<QList<MetaCardTagNameRow>> tagNames;
+        std::optional<QList<CardLinkRow>> edgeLinks;
+        std::optional<QList<CardLinkRow>> referenceLinks;
         std::optional<QList<EdgeJoinRow>> edges;
         std::optional<QList<ReferenceJoinRow>> references;
         Subscription tagsWatch;
@@ -119,6 +181,8 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         void produce() {
             if (tags && edges && references) {
                 sink(assemble(rows, *tags, *edges, *references));
+            } else if (tagNames && edgeLinks && referenceLinks) {
+                sink(assembleEveryCard(rows, *tagNames, *edgeLinks, *referenceLinks));
             }
         }
     };
@@ -136,9 +200,35 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         s->edgesWatch.cancel();
         s->referencesWatch.cancel();
         s->tags.reset();
+        s->tagNames.reset();
+        s->edgeLinks.reset();
+        s->referenceLinks.reset();
         s->edges.reset();
         s->references.reset();
         s->rows = std::move(rows);
+        if (everyCard) {
+            s->tagsWatch =
+                database->watchListAllMetaCardTagRows([weak](QList<MetaCardTagNameRow> result) {
+                    if (const auto s = weak.lock()) {
+                        s->tagNames = std::move(result);
+                        s->produce();
+                    }
+                });
+            s->edgesWatch = database->watchListAllEdgeRows([weak](QList<CardLinkRow> result) {
+                if (const auto s = weak.lock()) {
+                    s->edgeLinks = std::move(result);
+                    s->produce();
+                }
+            });
+            s->referencesWatch =
+                database->watchListAllReferenceRows([weak](QList<CardLinkRow> result) {
+                    if (const auto s = weak.lock()) {
+                        s->referenceLinks = std::move(result);
+                        s->produce();
+                    }
+                });
+            return;
+        }
         auto onTags = [weak](QList<MetaCardTagJoinRow> result) {
             if (const auto s = weak.lock()) {
                 s->tags = std::move(result);
@@ -157,13 +247,6 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
                 s->produce();
             }
         };
-        if (everyCard) {
-            s->tagsWatch = database->watchListAllMetaCardTagRows(std::move(onTags));
-            s->edgesWatch = database->watchListAllEdgeRowsWithCard(std::move(onEdges));
-            s->referencesWatch =
-                database->watchListAllReferenceRowsWithCard(std::move(onReferences));
-            return;
-        }
         const QStringList ids = idsOf(s->rows);
         s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(ids, std::move(onTags));
         s->edgesWatch =

@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -140,6 +143,12 @@ std::optional<Row> readAtMostOne(sql::Statement& stmt) {
     }
     return row;
 }
+
+// Hashes texts for lookups by string_view without building a string.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 // ---- Lists as parameters -----------------------------------------------------------------
 
@@ -806,54 +815,74 @@ Subscription MyDatabase::watchListReferenceRowsWithCardByCardIds(
 }
 
 const char* const MyDatabase::kListAllMetaCardTagRowsSql =
-    "SELECT meta_card_tag_rows.id, meta_card_tag_rows.meta_card_id, "
-    "meta_card_tag_rows.tag_id, meta_card_tag_rows.created_at, tag_rows.id, tag_rows.name, "
-    "tag_rows.created_at, tag_rows.updated_at FROM meta_card_tag_rows INNER JOIN tag_rows "
-    "ON tag_rows.id = meta_card_tag_rows.tag_id";
+    "SELECT meta_card_tag_rows.meta_card_id, tag_rows.name FROM meta_card_tag_rows "
+    "INNER JOIN tag_rows ON tag_rows.id = meta_card_tag_rows.tag_id";
 
-const char* const MyDatabase::kListAllEdgeRowsWithCardSql =
-    "SELECT child.id, child.title, parent.id, parent.title FROM edge_rows "
-    "INNER JOIN meta_card_rows child ON child.id = edge_rows.meta_card_id "
-    "INNER JOIN meta_card_rows parent ON parent.id = edge_rows.parent_meta_card_id";
+const char* const MyDatabase::kListAllEdgeRowsSql =
+    "SELECT meta_card_id, parent_meta_card_id FROM edge_rows";
 
-const char* const MyDatabase::kListAllReferenceRowsWithCardSql =
-    "SELECT referenced.id, referenced.title, reference.id, reference.title FROM "
-    "reference_rows "
-    "INNER JOIN meta_card_rows reference ON reference.id = "
-    "reference_rows.reference_meta_card_id "
-    "INNER JOIN meta_card_rows referenced ON referenced.id = reference_rows.meta_card_id";
+const char* const MyDatabase::kListAllReferenceRowsSql =
+    "SELECT meta_card_id, reference_meta_card_id FROM reference_rows";
 
-QList<MetaCardTagJoinRow> MyDatabase::listAllMetaCardTagRows() {
-    sql::StatementLease stmt(*m_connection, kListAllMetaCardTagRowsSql);
-    return readAll<MetaCardTagJoinRow>(*stmt);
+namespace {
+
+QList<CardLinkRow> readLinks(sql::Statement& stmt) {
+    QList<CardLinkRow> rows;
+    while (stmt.step()) {
+        CardLinkRow& row = rows.emplace_back();
+        row.metaCardId = stmt.text(0);
+        row.otherId = stmt.text(1);
+    }
+    return rows;
 }
 
-Subscription MyDatabase::watchListAllMetaCardTagRows(Sink<QList<MetaCardTagJoinRow>> sink) {
-    return watch<QList<MetaCardTagJoinRow>>(
+}  // namespace
+
+QList<MetaCardTagNameRow> MyDatabase::listAllMetaCardTagRows() {
+    sql::StatementLease stmt(*m_connection, kListAllMetaCardTagRowsSql);
+    // A few hundred names spread over many links: each name is decoded once and shared.
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> names;
+    QList<MetaCardTagNameRow> rows;
+    while (stmt->step()) {
+        MetaCardTagNameRow& row = rows.emplace_back();
+        row.metaCardId = stmt->text(0);
+        const std::string_view name = stmt->utf8(1);
+        auto it = names.find(name);
+        if (it == names.end()) {
+            it = names
+                     .emplace(std::string(name),
+                              QString::fromUtf8(name.data(), qsizetype(name.size())))
+                     .first;
+        }
+        row.name = it->second;
+    }
+    return rows;
+}
+
+Subscription MyDatabase::watchListAllMetaCardTagRows(Sink<QList<MetaCardTagNameRow>> sink) {
+    return watch<QList<MetaCardTagNameRow>>(
         Table::MetaCardTagRows | Table::TagRows, [this] { return listAllMetaCardTagRows(); },
         std::move(sink));
 }
 
-QList<EdgeJoinRow> MyDatabase::listAllEdgeRowsWithCard() {
-    sql::StatementLease stmt(*m_connection, kListAllEdgeRowsWithCardSql);
-    return readAll<EdgeJoinRow>(*stmt);
+QList<CardLinkRow> MyDatabase::listAllEdgeRows() {
+    sql::StatementLease stmt(*m_connection, kListAllEdgeRowsSql);
+    return readLinks(*stmt);
 }
 
-Subscription MyDatabase::watchListAllEdgeRowsWithCard(Sink<QList<EdgeJoinRow>> sink) {
-    return watch<QList<EdgeJoinRow>>(
-        Table::EdgeRows | Table::MetaCardRows, [this] { return listAllEdgeRowsWithCard(); },
-        std::move(sink));
+Subscription MyDatabase::watchListAllEdgeRows(Sink<QList<CardLinkRow>> sink) {
+    return watch<QList<CardLinkRow>>(
+        Table::EdgeRows, [this] { return listAllEdgeRows(); }, std::move(sink));
 }
 
-QList<ReferenceJoinRow> MyDatabase::listAllReferenceRowsWithCard() {
-    sql::StatementLease stmt(*m_connection, kListAllReferenceRowsWithCardSql);
-    return readAll<ReferenceJoinRow>(*stmt);
+QList<CardLinkRow> MyDatabase::listAllReferenceRows() {
+    sql::StatementLease stmt(*m_connection, kListAllReferenceRowsSql);
+    return readLinks(*stmt);
 }
 
-Subscription MyDatabase::watchListAllReferenceRowsWithCard(Sink<QList<ReferenceJoinRow>> sink) {
-    return watch<QList<ReferenceJoinRow>>(
-        Table::ReferenceRows | Table::MetaCardRows,
-        [this] { return listAllReferenceRowsWithCard(); }, std::move(sink));
+Subscription MyDatabase::watchListAllReferenceRows(Sink<QList<CardLinkRow>> sink) {
+    return watch<QList<CardLinkRow>>(
+        Table::ReferenceRows, [this] { return listAllReferenceRows(); }, std::move(sink));
 }
 
 // ---- Built writes --------------------------------------------------------------------------

@@ -85,11 +85,17 @@ private slots:
 
         moveToTrash(stored);
         QVERIFY(!m_cards->retrieveMetaCardById(parent.id));
-        QCOMPARE(m_db->listDeletedMetaCards().value(0).tags, QStringLiteral(R"(["a","b"])"));
+        // A card's tags come back in an order the store leaves to SQLite.
+        QStringList storedTags =
+            TrashRepository::parseTags(m_db->listDeletedMetaCards().value(0).tags, parent.id);
+        storedTags.sort();
+        QCOMPARE(storedTags, (QStringList{"a", "b"}));
         const QList<MetaCard> inTrash = trashed();
         QCOMPARE(inTrash.size(), 1);
         QCOMPARE(inTrash[0].id, parent.id);
-        QCOMPARE(inTrash[0].tags, (QStringList{"a", "b"}));
+        QStringList trashedTags = inTrash[0].tags;
+        trashedTags.sort();
+        QCOMPARE(trashedTags, (QStringList{"a", "b"}));
         QCOMPARE(inTrash[0].createdAt, stored.createdAt);
         QVERIFY(inTrash[0].from.isEmpty() && inTrash[0].to.isEmpty());
 
