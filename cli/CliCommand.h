@@ -16,3 +16,5 @@ int runCheck(const QStringList& args);
 int runParse(const QStringList& args);
 int runRender(const QStringList& args);
 int runTypeset(const QStringList& args);
+int runGenerate(const QStringList& args);
+int runDump(const QStringList& args);

@@ -24,6 +24,12 @@ const CliCommand kCommands[] = {
      "typeset 'TEX' --out FILE.png [--display] [--size PX] [--color #RRGGBB]\n"
      "                     write a LaTeX formula as an image",
      runTypeset},
+    {"generate",
+     "generate --cards N --seed S --out PATH [--force]\n"
+     "                     write a made-up collection of N cards (the same for the same N and S)",
+     runGenerate},
+    {"dump", "dump --db PATH     print every card as JSON, one a line, in the all-cards order",
+     runDump},
 };
 
 void printUsage(FILE* out) {

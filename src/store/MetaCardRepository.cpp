@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,25 +85,92 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
     return cards;
 }
 
+QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCardRow>& rows,
+                                                      const QList<MetaCardTagNameRow>& tags,
+                                                      const QList<CardLinkRow>& edges,
+                                                      const QList<CardLinkRow>& references) {
+    // Cards by position in `rows`; a link is kept only when both its cards are there, as an
+    // inner join with the card table keeps it. Short cards share the rows' id and title texts.
+    QHash<QString, qsizetype> indexOf;
+    indexOf.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        indexOf.insert(rows[i].id, i);
+    }
+    auto find = [&indexOf](const QString& id) {
+        const auto it = indexOf.constFind(id);
+        return it == indexOf.cend() ? qsizetype(-1) : it.value();
+    };
+    auto shortAt = [&rows](qsizetype i) { return shortCard(rows[i].id, rows[i].title); };
+
+    struct Relations {
+        QStringList tags;
+        QList<MetaCard> from;
+        QList<MetaCard> to;
+        QList<MetaCard> references;
+        QList<MetaCard> referenced;
+    };
+    std::vector<Relations> relations(size_t(rows.size()));
+    for (const MetaCardTagNameRow& row : tags) {
+        if (const qsizetype i = find(row.metaCardId); i >= 0) {
+            relations[size_t(i)].tags.append(row.name);
+        }
+    }
+    for (const CardLinkRow& row : edges) {
+        const qsizetype child = find(row.metaCardId);
+        const qsizetype parent = child < 0 ? -1 : find(row.otherId);
+        if (parent >= 0) {
+            relations[size_t(child)].from.append(shortAt(parent));
+            relations[size_t(parent)].to.append(shortAt(child));
+        }
+    }
+    for (const CardLinkRow& row : references) {
+        const qsizetype referring = find(row.metaCardId);
+        const qsizetype referred = referring < 0 ? -1 : find(row.otherId);
+        if (referred >= 0) {
+            relations[size_t(referring)].references.append(shortAt(referred));
+            relations[size_t(referred)].referenced.append(shortAt(referring));
+        }
+    }
+    QList<MetaCard> cards;
+    cards.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Relations& r = relations[size_t(i)];
+        cards.append(MetaCard::fromRow(rows[i], std::move(r.from), std::move(r.referenced),
+                                       std::move(r.references), std::move(r.tags),
+                                       std::move(r.to)));
+    }
+    return cards;
+}
+
 // ---- Reading cards -----------------------------------------------------------------------
 
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     MyDatabase* database = &m_database;
-    return convertMetaCardRowsToMetaCards(
+    // The rows are every card, so the relation reads need no id filter.
+    return convertRows(
         [database](std::function<void(QList<MetaCardRow>)> rows) {
             return database->watchListMetaCards(std::move(rows));
         },
-        std::move(sink));
+        std::move(sink), true);
 }
 
 Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource& rowSource,
                                                                 CardsSink sink) {
+    return convertRows(rowSource, std::move(sink), false);
+}
+
+Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSink sink,
+                                             bool everyCard) {
     // The latest row list and the latest result of each of its three relation reads; a new
     // row list drops the reads of the previous one.
     struct State {
         CardsSink sink;
         QList<MetaCardRow> rows;
         std::optional<QList<MetaCardTagJoinRow>> tags;
+        // For the list of every card, instead of the three above.
+        std::optional<QList<MetaCardTagNameRow>> tagNames;
+        std::optional<QList<CardLinkRow>> edgeLinks;
+        std::optional<QList<CardLinkRow>> referenceLinks;
         std::optional<QList<EdgeJoinRow>> edges;
         std::optional<QList<ReferenceJoinRow>> references;
         Subscription tagsWatch;
@@ -113,6 +181,8 @@ Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource&
         void produce() {
             if (tags && edges && references) {
                 sink(assemble(rows, *tags, *edges, *references));
+            } else if (tagNames && edgeLinks && referenceLinks) {
+                sink(assembleEveryCard(rows, *tagNames, *edgeLinks, *referenceLinks));
             }
         }
     };
@@ -121,7 +191,7 @@ Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource&
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->rowsWatch = rowSource([weak, database](QList<MetaCardRow> rows) {
+    state->rowsWatch = rowSource([weak, database, everyCard](QList<MetaCardRow> rows) {
         const std::shared_ptr<State> s = weak.lock();
         if (!s) {
             return;
@@ -130,31 +200,59 @@ Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource&
         s->edgesWatch.cancel();
         s->referencesWatch.cancel();
         s->tags.reset();
+        s->tagNames.reset();
+        s->edgeLinks.reset();
+        s->referenceLinks.reset();
         s->edges.reset();
         s->references.reset();
         s->rows = std::move(rows);
+        if (everyCard) {
+            s->tagsWatch =
+                database->watchListAllMetaCardTagRows([weak](QList<MetaCardTagNameRow> result) {
+                    if (const auto s = weak.lock()) {
+                        s->tagNames = std::move(result);
+                        s->produce();
+                    }
+                });
+            s->edgesWatch = database->watchListAllEdgeRows([weak](QList<CardLinkRow> result) {
+                if (const auto s = weak.lock()) {
+                    s->edgeLinks = std::move(result);
+                    s->produce();
+                }
+            });
+            s->referencesWatch =
+                database->watchListAllReferenceRows([weak](QList<CardLinkRow> result) {
+                    if (const auto s = weak.lock()) {
+                        s->referenceLinks = std::move(result);
+                        s->produce();
+                    }
+                });
+            return;
+        }
+        auto onTags = [weak](QList<MetaCardTagJoinRow> result) {
+            if (const auto s = weak.lock()) {
+                s->tags = std::move(result);
+                s->produce();
+            }
+        };
+        auto onEdges = [weak](QList<EdgeJoinRow> result) {
+            if (const auto s = weak.lock()) {
+                s->edges = std::move(result);
+                s->produce();
+            }
+        };
+        auto onReferences = [weak](QList<ReferenceJoinRow> result) {
+            if (const auto s = weak.lock()) {
+                s->references = std::move(result);
+                s->produce();
+            }
+        };
         const QStringList ids = idsOf(s->rows);
-        s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(
-            ids, [weak](QList<MetaCardTagJoinRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->tags = std::move(result);
-                    s->produce();
-                }
-            });
-        s->edgesWatch = database->watchListEdgeRowsWithCardByCardIds(
-            ids, false, [weak](QList<EdgeJoinRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->edges = std::move(result);
-                    s->produce();
-                }
-            });
-        s->referencesWatch = database->watchListReferenceRowsWithCardByCardIds(
-            ids, false, [weak](QList<ReferenceJoinRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->references = std::move(result);
-                    s->produce();
-                }
-            });
+        s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(ids, std::move(onTags));
+        s->edgesWatch =
+            database->watchListEdgeRowsWithCardByCardIds(ids, false, std::move(onEdges));
+        s->referencesWatch =
+            database->watchListReferenceRowsWithCardByCardIds(ids, false, std::move(onReferences));
     });
     return Subscription(std::shared_ptr<void>(state));
 }

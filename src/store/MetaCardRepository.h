@@ -77,8 +77,17 @@ public:
                                     const QList<MetaCardTagJoinRow>& tags,
                                     const QList<EdgeJoinRow>& edges,
                                     const QList<ReferenceJoinRow>& references);
+    // The same for rows that are every card, from the relation reads over every card: links
+    // to a card not in `rows` are dropped, and the short cards take their titles from `rows`.
+    static QList<MetaCard> assembleEveryCard(const QList<MetaCardRow>& rows,
+                                             const QList<MetaCardTagNameRow>& tags,
+                                             const QList<CardLinkRow>& edges,
+                                             const QList<CardLinkRow>& references);
 
 private:
+    // `everyCard`: the rows are every card, so the relation reads go unfiltered.
+    Subscription convertRows(const RowSource& rows, CardsSink sink, bool everyCard);
+
     MyDatabase& m_database;
     DraftStorage& m_drafts;
 };

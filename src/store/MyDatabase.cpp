@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -140,6 +143,12 @@ std::optional<Row> readAtMostOne(sql::Statement& stmt) {
     }
     return row;
 }
+
+// Hashes texts for lookups by string_view without building a string.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 // ---- Lists as parameters -----------------------------------------------------------------
 
@@ -459,9 +468,11 @@ void MyDatabase::runWrite(const QByteArray& sql, Tables table,
 
 // ---- Hand-written reads --------------------------------------------------------------------
 
+const char* const MyDatabase::kListMetaCardsSql =
+    "select * from meta_card_rows order by updated_at desc";
+
 QList<MetaCardRow> MyDatabase::listMetaCards() {
-    sql::StatementLease stmt(*m_connection,
-                             "select * from meta_card_rows order by updated_at desc");
+    sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
     return readAll<MetaCardRow>(*stmt);
 }
 
@@ -801,6 +812,77 @@ Subscription MyDatabase::watchListReferenceRowsWithCardByCardIds(
         Table::ReferenceRows | Table::MetaCardRows,
         [this, ids, withReverse] { return listReferenceRowsWithCardByCardIds(ids, withReverse); },
         std::move(sink));
+}
+
+const char* const MyDatabase::kListAllMetaCardTagRowsSql =
+    "SELECT meta_card_tag_rows.meta_card_id, tag_rows.name FROM meta_card_tag_rows "
+    "INNER JOIN tag_rows ON tag_rows.id = meta_card_tag_rows.tag_id";
+
+const char* const MyDatabase::kListAllEdgeRowsSql =
+    "SELECT meta_card_id, parent_meta_card_id FROM edge_rows";
+
+const char* const MyDatabase::kListAllReferenceRowsSql =
+    "SELECT meta_card_id, reference_meta_card_id FROM reference_rows";
+
+namespace {
+
+QList<CardLinkRow> readLinks(sql::Statement& stmt) {
+    QList<CardLinkRow> rows;
+    while (stmt.step()) {
+        CardLinkRow& row = rows.emplace_back();
+        row.metaCardId = stmt.text(0);
+        row.otherId = stmt.text(1);
+    }
+    return rows;
+}
+
+}  // namespace
+
+QList<MetaCardTagNameRow> MyDatabase::listAllMetaCardTagRows() {
+    sql::StatementLease stmt(*m_connection, kListAllMetaCardTagRowsSql);
+    // A few hundred names spread over many links: each name is decoded once and shared.
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> names;
+    QList<MetaCardTagNameRow> rows;
+    while (stmt->step()) {
+        MetaCardTagNameRow& row = rows.emplace_back();
+        row.metaCardId = stmt->text(0);
+        const std::string_view name = stmt->utf8(1);
+        auto it = names.find(name);
+        if (it == names.end()) {
+            it = names
+                     .emplace(std::string(name),
+                              QString::fromUtf8(name.data(), qsizetype(name.size())))
+                     .first;
+        }
+        row.name = it->second;
+    }
+    return rows;
+}
+
+Subscription MyDatabase::watchListAllMetaCardTagRows(Sink<QList<MetaCardTagNameRow>> sink) {
+    return watch<QList<MetaCardTagNameRow>>(
+        Table::MetaCardTagRows | Table::TagRows, [this] { return listAllMetaCardTagRows(); },
+        std::move(sink));
+}
+
+QList<CardLinkRow> MyDatabase::listAllEdgeRows() {
+    sql::StatementLease stmt(*m_connection, kListAllEdgeRowsSql);
+    return readLinks(*stmt);
+}
+
+Subscription MyDatabase::watchListAllEdgeRows(Sink<QList<CardLinkRow>> sink) {
+    return watch<QList<CardLinkRow>>(
+        Table::EdgeRows, [this] { return listAllEdgeRows(); }, std::move(sink));
+}
+
+QList<CardLinkRow> MyDatabase::listAllReferenceRows() {
+    sql::StatementLease stmt(*m_connection, kListAllReferenceRowsSql);
+    return readLinks(*stmt);
+}
+
+Subscription MyDatabase::watchListAllReferenceRows(Sink<QList<CardLinkRow>> sink) {
+    return watch<QList<CardLinkRow>>(
+        Table::ReferenceRows, [this] { return listAllReferenceRows(); }, std::move(sink));
 }
 
 // ---- Built writes --------------------------------------------------------------------------

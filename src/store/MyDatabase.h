@@ -106,6 +106,22 @@ public:
     Subscription watchListReferenceRowsWithCardByCardIds(const QStringList& ids, bool withReverse,
                                                          Sink<QList<ReferenceJoinRow>> sink);
 
+    // The relation reads of the list of every card: every tag link with its tag's name, every
+    // parent link and every reference, by card id alone. Links whose card is gone come back
+    // too; the list of every card drops them as it assembles, as the joins of the filtered
+    // forms would, and takes the titles from its own rows.
+    QList<MetaCardTagNameRow> listAllMetaCardTagRows();
+    Subscription watchListAllMetaCardTagRows(Sink<QList<MetaCardTagNameRow>> sink);
+    QList<CardLinkRow> listAllEdgeRows();
+    Subscription watchListAllEdgeRows(Sink<QList<CardLinkRow>> sink);
+    QList<CardLinkRow> listAllReferenceRows();
+    Subscription watchListAllReferenceRows(Sink<QList<CardLinkRow>> sink);
+    // Their SQL texts and that of listMetaCards, for benchmarks that step the same queries.
+    static const char* const kListMetaCardsSql;
+    static const char* const kListAllMetaCardTagRowsSql;
+    static const char* const kListAllEdgeRowsSql;
+    static const char* const kListAllReferenceRowsSql;
+
     // ---- Built writes ----------------------------------------------------------------------
     // Insert-or-update: a new row gets the insert defaults for the columns left empty; an
     // existing row (same id) gets exactly the given columns.

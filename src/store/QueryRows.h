@@ -31,6 +31,19 @@ struct MetaCardTagJoinRow {  // a tag link with the tag it points to
     TagRow tag;
 };
 
+// A card's tag name through one of its tag links.
+struct MetaCardTagNameRow {
+    QString metaCardId;
+    QString name;
+};
+
+// A link between two cards by id alone: a parent link (the child, then the parent) or a
+// reference (the card whose body refers, then the card it refers to).
+struct CardLinkRow {
+    QString metaCardId;
+    QString otherId;
+};
+
 // A parent link with both cards: child.id, child.title, parent.id, parent.title.
 struct EdgeJoinRow {
     QString childId;

@@ -27,12 +27,14 @@ Statement::Statement(sqlite3* db, const QByteArray& sql) {
     }
 }
 
-Statement::Statement(Statement&& other) noexcept : m_stmt(std::exchange(other.m_stmt, nullptr)) {}
+Statement::Statement(Statement&& other) noexcept
+    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_dates(std::move(other.m_dates)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_stmt);
         m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_dates = std::move(other.m_dates);
     }
     return *this;
 }
@@ -92,6 +94,7 @@ void Statement::exec() {
 }
 
 void Statement::reset() {
+    m_dates.reset();  // the local time zone may change between runs
     if (m_stmt) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -106,6 +109,12 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+std::string_view Statement::utf8(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return data ? std::string_view(data, size_t(size)) : std::string_view();
+}
+
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int size = sqlite3_column_bytes(m_stmt, column);
@@ -116,8 +125,21 @@ qint64 Statement::int64(int column) const {
     return sqlite3_column_int64(m_stmt, column);
 }
 
+namespace {
+constexpr qint64 kDateSlots = 256;
+}
+
 QDateTime Statement::dateTime(int column) const {
-    return fromSeconds(int64(column));
+    const qint64 seconds = int64(column);
+    if (!m_dates) {
+        m_dates = std::make_unique<DateSlot[]>(kDateSlots);
+    }
+    DateSlot& slot = m_dates[quint64(seconds) % kDateSlots];
+    if (!slot.value.isValid() || slot.seconds != seconds) {
+        slot.seconds = seconds;
+        slot.value = fromSeconds(seconds);
+    }
+    return slot.value;
 }
 
 std::optional<QDateTime> Statement::optionalDateTime(int column) const {

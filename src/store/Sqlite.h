@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -61,6 +62,8 @@ public:
     int columnCount() const;
     bool isNull(int column) const;
     QString text(int column) const;
+    // The column's UTF-8 bytes, valid until the next step or reset.
+    std::string_view utf8(int column) const;
     qint64 int64(int column) const;
     QDateTime dateTime(int column) const;
     std::optional<QDateTime> optionalDateTime(int column) const;
@@ -68,6 +71,13 @@ public:
 private:
     [[noreturn]] void fail(int rc) const;
     sqlite3_stmt* m_stmt = nullptr;
+    // Date-times already converted during this run of the statement (the conversion to local
+    // time is costly, and many rows repeat a time, such as a never-synced 0); cleared by reset.
+    struct DateSlot {
+        qint64 seconds = 0;
+        QDateTime value;
+    };
+    mutable std::unique_ptr<DateSlot[]> m_dates;
 };
 
 // A lazily opened connection. The file is opened by the first statement that needs it; the

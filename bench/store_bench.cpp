@@ -1,0 +1,193 @@
+// Loading the collection: the time to the first emission of the all-cards watch (every card
+// with its tags, parents, children, references and backlinks) on generated collections of 10k
+// and 100k cards, next to a floor measured in the same run: a bare sqlite3 loop stepping the
+// same four queries the all-cards path issues and reading every column. Each measurement opens
+// a fresh connection (outside the timing), so both read their pages through SQLite anew; times
+// are wall-clock, median of several rounds. Peak memory is the process's maximum resident size
+// so far (getrusage).
+//
+// Generated files are kept next to the executable (store_bench_data/) and reused.
+
+#include "model/MetaCard.h"
+#include "shell/LocalTimeZone.h"
+#include "store/CollectionGenerator.h"
+#include "store/DraftStorage.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Bump when the generator's output changes, so stale files are not reused.
+constexpr int kDataVersion = 2;
+constexpr int kRounds = 5;
+
+QString collectionFile(qsizetype cards) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/store_bench_data";
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/cards-%1-v%2.db").arg(cards).arg(kDataVersion);
+    if (!QFileInfo::exists(path)) {
+        std::printf("generating %lld cards...\n", static_cast<long long>(cards));
+        std::fflush(stdout);
+        QElapsedTimer timer;
+        timer.start();
+        const QString partial = path + ".partial";
+        QFile::remove(partial);
+        {
+            MyDatabase database(MyDatabase::constructDb(partial));
+            CollectionGenerator::generate(
+                database, {.cards = cards,
+                           .seed = 42,
+                           .now = QDateTime(QDate(2026, 6, 1), QTime(0, 0), QTimeZone::utc())});
+            database.close();
+        }
+        QFile::rename(partial, path);
+        std::printf("  generated in %.1f s\n", timer.elapsed() / 1000.0);
+    }
+    return path;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The floor: step the four queries and touch every column of every row.
+double floorSeconds(const QString& path, qint64& checksum) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const char* const queries[] = {
+        MyDatabase::kListMetaCardsSql, MyDatabase::kListAllMetaCardTagRowsSql,
+        MyDatabase::kListAllEdgeRowsSql, MyDatabase::kListAllReferenceRowsSql};
+    std::vector<sqlite3_stmt*> statements;
+    for (const char* query : queries) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
+        statements.push_back(stmt);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (sqlite3_stmt* stmt : statements) {
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
+                    checksum += sqlite3_column_int64(stmt, c);
+                } else {
+                    const unsigned char* text = sqlite3_column_text(stmt, c);
+                    checksum += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
+                }
+            }
+        }
+    }
+    const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+    for (sqlite3_stmt* stmt : statements) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return seconds;
+}
+
+double firstEmissionSeconds(const QString& path, qsizetype& count) {
+    MyDatabase database(MyDatabase::constructDb(path));
+    database.connection().handle();  // opened (and its schema checked) before the timing
+    MemoryDraftStorage drafts;
+    MetaCardRepository repository(database, drafts);
+    QElapsedTimer timer;
+    timer.start();
+    double seconds = -1;
+    const Subscription watch = repository.watchListAllMetaCards([&](QList<MetaCard> cards) {
+        if (seconds < 0) {
+            seconds = double(timer.nsecsElapsed()) * 1e-9;
+            count = cards.size();
+        }
+    });
+    return seconds;
+}
+
+// Where the time of one load goes: the four reads and the assembly, one after another.
+void breakdown(const QString& path) {
+    MyDatabase database(MyDatabase::constructDb(path));
+    database.connection().handle();
+    QElapsedTimer timer;
+    timer.start();
+    auto lap = [&timer] { return double(timer.nsecsElapsed()) * 1e-6; };
+    const QList<MetaCardRow> rows = database.listMetaCards();
+    const double t1 = lap();
+    const QList<MetaCardTagNameRow> tags = database.listAllMetaCardTagRows();
+    const double t2 = lap();
+    const QList<CardLinkRow> edges = database.listAllEdgeRows();
+    const double t3 = lap();
+    const QList<CardLinkRow> references = database.listAllReferenceRows();
+    const double t4 = lap();
+    const QList<MetaCard> cards =
+        MetaCardRepository::assembleEveryCard(rows, tags, edges, references);
+    const double t5 = lap();
+    std::printf(
+        "   breakdown: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms, "
+        "assembly %.1f ms (%lld tag links, %lld parent links, %lld references)\n",
+        t1, t2 - t1, t3 - t2, t4 - t3, t5 - t4, static_cast<long long>(tags.size()),
+        static_cast<long long>(edges.size()), static_cast<long long>(references.size()));
+}
+
+void run(qsizetype cards) {
+    const QString path = collectionFile(cards);
+    std::vector<double> floors;
+    std::vector<double> loads;
+    qint64 checksum = 0;
+    qsizetype count = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        floors.push_back(floorSeconds(path, checksum));
+        loads.push_back(firstEmissionSeconds(path, count));
+    }
+    const double floor = median(floors);
+    const double load = median(loads);
+    std::printf(
+        "P1 %6lldk cards: all-cards first emission %8.1f ms | sqlite floor %8.1f ms | "
+        "ratio %.2fx | cards %lld | peak RSS %.0f MB\n",
+        static_cast<long long>(cards / 1000), load * 1e3, floor * 1e3, load / floor,
+        static_cast<long long>(count), peakMegabytes());
+    breakdown(path);
+    std::fflush(stdout);
+    if (checksum == 42) {
+        std::printf("\n");  // keeps the floor's reads from being optimised away
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    LocalTimeZone::useCachedZone();
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QList<qsizetype> sizes;
+    for (const QString& arg : args) {
+        sizes.append(arg.toLongLong());
+    }
+    if (sizes.isEmpty()) {
+        sizes = {10000, 100000};
+    }
+    for (qsizetype cards : sizes) {
+        run(cards);
+    }
+    return 0;
+}
