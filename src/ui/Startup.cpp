@@ -2,6 +2,7 @@
 
 #include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
+#include "model/CardCollection.h"
 #include "shell/Console.h"
 #include "shell/DataDirectory.h"
 #include "shell/FeatureToggle.h"
@@ -141,6 +142,23 @@ int run(int argc, char* argv[]) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (window) {
         window->requestActivate();
+        // One line when cards first reach the screen: how long a start takes for the user.
+        auto reported = std::make_shared<QMetaObject::Connection>();
+        *reported = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=, &stopwatch] {
+            auto& services = ServiceRegistry::instance();
+            if (!services.has<CardCollection>()) {
+                return;
+            }
+            const qsizetype count = services.find<CardCollection>()->metaCards().size();
+            if (count == 0) {
+                return;
+            }
+            qInfo().noquote() << QStringLiteral(
+                                     "First frame with cards: %1 cards, %2 ms after start")
+                                     .arg(count)
+                                     .arg(stopwatch.elapsed());
+            QObject::disconnect(*reported);
+        });
     }
     if (!options.screenshot.isEmpty()) {
         if (!window) {
