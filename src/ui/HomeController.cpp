@@ -28,7 +28,8 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
             // file itself is left as it is.
             const QString message = QString::fromUtf8(error.what());
             qWarning().noquote() << "Cannot read the cards:" << message;
-            QTimer::singleShot(0, this, [message] { UserMessages::instance()->showError(message); });
+            QTimer::singleShot(0, this,
+                               [message] { UserMessages::instance()->showError(message); });
         }
     }
 }
