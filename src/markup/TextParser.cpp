@@ -141,35 +141,34 @@ qsizetype TextParser::nextTripleStar(qsizetype from) {
     });
 }
 
+namespace {
+// The first place in [i, stop) where `c` stands twice in a row (the second may lie at `stop`),
+// or `stop`.
+qsizetype findDoubled(const QChar* data, qsizetype length, qsizetype i, qsizetype stop,
+                      char16_t c) {
+    const QStringView view(data, stop);
+    while (true) {
+        const qsizetype at = view.indexOf(QChar(c), i);
+        if (at < 0) {
+            return stop;
+        }
+        if (at + 1 < length && data[at + 1] == c) {
+            return at;
+        }
+        i = at + 2;
+    }
+}
+}  // namespace
+
 qsizetype TextParser::nextReferenceClose(qsizetype from) {
     return cachedNext(m_referenceClose, from, [this](qsizetype i, qsizetype stop) {
-        const QStringView view(m_data, stop);
-        while (true) {
-            const qsizetype at = view.indexOf(u']', i);
-            if (at < 0) {
-                return stop;
-            }
-            if (at + 1 < m_length && m_data[at + 1] == u']') {
-                return at;
-            }
-            i = at + 2;
-        }
+        return findDoubled(m_data, m_length, i, stop, u']');
     });
 }
 
 qsizetype TextParser::nextDoubleDollar(qsizetype from) {
     return cachedNext(m_doubleDollar, from, [this](qsizetype i, qsizetype stop) {
-        const QStringView view(m_data, stop);
-        while (true) {
-            const qsizetype at = view.indexOf(u'$', i);
-            if (at < 0) {
-                return stop;
-            }
-            if (at + 1 < m_length && m_data[at + 1] == u'$') {
-                return at;
-            }
-            i = at + 2;
-        }
+        return findDoubled(m_data, m_length, i, stop, u'$');
     });
 }
 
