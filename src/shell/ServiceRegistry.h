@@ -38,6 +38,18 @@ public:
                Entry{Kind::Factory, {}, [make] { return std::shared_ptr<void>(make()); }});
     }
 
+    // A permanent entry for an object the registry does not own (a process-wide instance, or
+    // one whose life another owner keeps).
+    template <class T>
+    std::shared_ptr<T> putPermanentUnowned(T& service) {
+        return putPermanent(unowned(service));
+    }
+    // An ordinary entry the registry does not own.
+    template <class T>
+    std::shared_ptr<T> putUnowned(T& service) {
+        return put(unowned(service));
+    }
+
     template <class T>
     bool has() const {
         return m_entries.count(typeid(T)) > 0;
@@ -61,6 +73,11 @@ public:
     void resetForTests() { m_entries.clear(); }
 
 private:
+    template <class T>
+    static std::shared_ptr<T> unowned(T& object) {
+        return std::shared_ptr<T>(&object, [](T*) {});
+    }
+
     struct Entry {
         Kind kind;
         std::shared_ptr<void> instance;

@@ -8,17 +8,10 @@
 #include <QDebug>
 #include <QTimer>
 
-namespace {
-template <class T>
-std::shared_ptr<T> unowned(T* object) {
-    return std::shared_ptr<T>(object, [](T*) {});
-}
-}  // namespace
-
 HomeController::HomeController(QObject* parent) : QObject(parent) {
     auto& registry = ServiceRegistry::instance();
-    registry.put(unowned(this));
-    registry.put(unowned(static_cast<CardCollection*>(this)));
+    registry.putUnowned(*this);
+    registry.putUnowned(static_cast<CardCollection&>(*this));
     if (registry.has<MetaCardRepository>()) {
         try {
             m_subscription = registry.find<MetaCardRepository>()->watchListAllMetaCards(

@@ -33,11 +33,6 @@
 namespace {
 
 // "0:00:00.012345": hours, minutes, seconds and microseconds of an elapsed time.
-template <class T>
-std::shared_ptr<T> unowned(T& object) {
-    return std::shared_ptr<T>(&object, [](T*) {});
-}
-
 QString formatElapsed(qint64 nanoseconds) {
     const qint64 micros = nanoseconds / 1000;
     const qint64 seconds = micros / 1000000;
@@ -99,7 +94,7 @@ int run(int argc, char* argv[]) {
         DataDirectory::filePath(QLatin1String(PreferenceStore::kFileName))));
 
     // The database object opens its file at the first statement, not now.
-    auto database = registry.putPermanent(unowned(MyDatabase::instance()));
+    auto database = registry.putPermanentUnowned(MyDatabase::instance());
     static PreferenceDraftStorage drafts(*preferences);
     registry.putPermanent(std::make_shared<MetaCardRepository>(*database, drafts));
     registry.putPermanent(std::make_shared<ProjectRepository>(*database));
@@ -113,7 +108,7 @@ int run(int argc, char* argv[]) {
         options.dataDir.isEmpty()
             ? new FormulaTypesetter(&app)
             : new FormulaTypesetter(DataDirectory::filePath(QStringLiteral("formula-cache")), &app);
-    registry.putPermanent(unowned(*typesetter));
+    registry.putPermanentUnowned(*typesetter);
 
     QSizeF windowSize(LocalConfigService::kDefaultWidth, LocalConfigService::kDefaultHeight);
     if (FeatureToggle::isDesktop()) {

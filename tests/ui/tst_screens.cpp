@@ -18,13 +18,6 @@
 
 Q_IMPORT_QML_PLUGIN(CardloomPlugin)
 
-namespace {
-template <class T>
-std::shared_ptr<T> unowned(T& object) {
-    return std::shared_ptr<T>(&object, [](T*) {});
-}
-}  // namespace
-
 // What the QML tests may do to the store and the preferences.
 class TestData : public QObject {
     Q_OBJECT
@@ -65,7 +58,7 @@ public slots:
         auto preferences = registry.putPermanent(
             std::make_shared<PreferenceStore>(DataDirectory::filePath("preferences.json")));
         static PreferenceDraftStorage drafts(*preferences);
-        registry.putPermanent(unowned(MyDatabase::instance()));
+        registry.putPermanentUnowned(MyDatabase::instance());
         registry.putPermanent(std::make_shared<MetaCardRepository>(MyDatabase::instance(), drafts));
         registry.putPermanent(std::shared_ptr<FormulaTypesetter>(
             new FormulaTypesetter(DataDirectory::filePath("formula-cache"))));
