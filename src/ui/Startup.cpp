@@ -137,19 +137,18 @@ int run(int argc, char* argv[]) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (window) {
         window->requestActivate();
-        // One line when cards first reach the screen: how long a start takes for the user.
+        // One line when the card list first reaches the screen: how long a start takes for the
+        // user.
         auto reported = std::make_shared<QMetaObject::Connection>();
         *reported = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=, &stopwatch] {
             auto& services = ServiceRegistry::instance();
             if (!services.has<CardCollection>()) {
                 return;
             }
+            // The home list reads every card as it is created, so this frame shows them.
             const qsizetype count = services.find<CardCollection>()->metaCards().size();
-            if (count == 0) {
-                return;
-            }
             qInfo().noquote() << QStringLiteral(
-                                     "First frame with cards: %1 cards, %2 ms after start")
+                                     "First frame with the card list: %1 cards, %2 ms after start")
                                      .arg(count)
                                      .arg(stopwatch.elapsed());
             QObject::disconnect(*reported);
