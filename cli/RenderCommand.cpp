@@ -15,7 +15,7 @@
 int runRender(const QStringList& args) {
     bool renderLatex = false;
     bool withJump = false;
-    TextSelection selection;
+    SelectionRange selection;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--latex")) {

@@ -49,7 +49,7 @@ struct RichRun {
 };
 
 // A selection in body offsets; (-1, -1) when there is none.
-struct TextSelection {
+struct SelectionRange {
     qsizetype start = -1;
     qsizetype end = -1;
 };

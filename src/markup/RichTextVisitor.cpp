@@ -7,7 +7,7 @@ const QString kStar = QStringLiteral("*");
 
 }  // namespace
 
-RichTextVisitor::RichTextVisitor(RunStyle style, TextSelection selection, bool withJump,
+RichTextVisitor::RichTextVisitor(RunStyle style, SelectionRange selection, bool withJump,
                                  bool renderLatex, FormulaCheck canTypeset)
     : m_style(style),
       m_selection(selection),

@@ -32,7 +32,7 @@ public:
     // formula is handed to the view as a Formula run.
     using FormulaCheck = std::function<bool(const QString& formula, bool display)>;
 
-    RichTextVisitor(RunStyle style, TextSelection selection, bool withJump, bool renderLatex,
+    RichTextVisitor(RunStyle style, SelectionRange selection, bool withJump, bool renderLatex,
                     FormulaCheck canTypeset = {});
 
     // Visits one top-level node. Throws UnsupportedNodeError for a node of an unknown kind.
@@ -55,7 +55,7 @@ private:
 
     QList<RichRun> m_spans;
     RunStyle m_style;
-    TextSelection m_selection;
+    SelectionRange m_selection;
     bool m_withJump;
     bool m_renderLatex;
     FormulaCheck m_canTypeset;

@@ -2,7 +2,7 @@
 
 #include "markup/TextParser.h"
 
-RichText TextCompiler::buildRichText(RunStyle style, bool renderLatex, TextSelection selection,
+RichText TextCompiler::buildRichText(RunStyle style, bool renderLatex, SelectionRange selection,
                                      bool withJump,
                                      const RichTextVisitor::FormulaCheck& canTypeset) const {
     RichText result;

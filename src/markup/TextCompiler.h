@@ -16,7 +16,7 @@ public:
     // and details pass renderLatex and withJump on and no selection; a rich-mode text field
     // passes its selection. A body the parser rejects is shown as one plain run of the body.
     RichText buildRichText(RunStyle style = {}, bool renderLatex = false,
-                           TextSelection selection = {}, bool withJump = false,
+                           SelectionRange selection = {}, bool withJump = false,
                            const RichTextVisitor::FormulaCheck& canTypeset = {}) const;
 
 private:

@@ -213,7 +213,7 @@ void CardBodyText::build() {
     m_dirty &= ~NeedsBuild;
     m_dirty |= NeedsLayout;
 
-    TextSelection selection;
+    SelectionRange selection;
     if (m_selectionStart >= 0 && m_selectionEnd >= 0) {
         selection.start = std::min(m_selectionStart, m_selectionEnd);
         selection.end = std::max(m_selectionStart, m_selectionEnd);

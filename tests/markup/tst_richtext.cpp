@@ -42,26 +42,26 @@ class TestRichText : public QObject {
 private slots:
     void rendersRuns_data() {
         QTest::addColumn<QString>("body");
-        QTest::addColumn<TextSelection>("selection");
+        QTest::addColumn<SelectionRange>("selection");
         QTest::addColumn<bool>("withJump");
         QTest::addColumn<QString>("runs");
-        const TextSelection none;
+        const SelectionRange none;
         QTest::newRow("bold, marks hidden")
             << "**a**" << none << false << "s:~/* b | s:~/* b | p:a b | s:~/* b | s:~/* b";
         QTest::newRow("italic, marks hidden")
             << "x *a*" << none << false << "p:x  | s:~/* i | p:a i | s:~/* i";
         QTest::newRow("cursor inside bold shows marks")
-            << "**a**" << TextSelection{3, 3} << false << "p:** b | p:a b | p:** b";
+            << "**a**" << SelectionRange{3, 3} << false << "p:** b | p:a b | p:** b";
         QTest::newRow("cursor at span end shows marks")
-            << "**a** b" << TextSelection{5, 5} << false << "p:** b | p:a b | p:** b | p: b";
+            << "**a** b" << SelectionRange{5, 5} << false << "p:** b | p:a b | p:** b | p: b";
         QTest::newRow("cursor past span end hides marks")
-            << "**a** b" << TextSelection{6, 6} << false
+            << "**a** b" << SelectionRange{6, 6} << false
             << "s:~/* b | s:~/* b | p:a b | s:~/* b | s:~/* b | p: b";
         QTest::newRow("selection around the span hides marks")
-            << "x *a* y" << TextSelection{0, 7} << false
+            << "x *a* y" << SelectionRange{0, 7} << false
             << "p:x  | s:~/* i | p:a i | s:~/* i | p: y";
         QTest::newRow("selection ending in the span shows marks")
-            << "x *a* y" << TextSelection{0, 3} << false << "p:x  | p:* i | p:a i | p:* i | p: y";
+            << "x *a* y" << SelectionRange{0, 3} << false << "p:x  | p:* i | p:a i | p:* i | p: y";
         QTest::newRow("bold-italic") << "***a***" << none << false
                                      << "s:~/* b | s:~/* b | s:~/* bi | p:a bi | s:~/* bi | "
                                         "s:~/* b | s:~/* b";
@@ -79,7 +79,7 @@ private slots:
     }
     void rendersRuns() {
         QFETCH(QString, body);
-        QFETCH(TextSelection, selection);
+        QFETCH(SelectionRange, selection);
         QFETCH(bool, withJump);
         QFETCH(QString, runs);
         const RichText rich = TextCompiler(body).buildRichText({}, false, selection, withJump);
@@ -161,7 +161,7 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(TextSelection)
+Q_DECLARE_METATYPE(SelectionRange)
 
 QTEST_APPLESS_MAIN(TestRichText)
 #include "tst_richtext.moc"

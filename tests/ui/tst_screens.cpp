@@ -1,4 +1,5 @@
 // Qt Quick Test runner for the app's screens, against a real database in a temporary folder.
+#include "editor/ContentEditorController.h"
 #include "formula/FormulaTypesetter.h"
 #include "model/MetaCard.h"
 #include "shell/DataDirectory.h"
@@ -11,8 +12,10 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -43,6 +46,38 @@ public:
         MetaCard card = repository->retrieveMetaCardById(id).value();
         card.content = content;
         MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+    }
+    // A body field controller starting with `text`, whose suggestions are the given titles that
+    // contain the typed text.
+    Q_INVOKABLE QObject* makeContentEditorController(const QString& text,
+                                                     const QStringList& titles = {}) {
+        auto* controller =
+            new ContentEditorController(text, {}, {}, text, [titles](const QString& typed) {
+                QList<MetaCard> cards;
+                for (const QString& title : titles) {
+                    if (title.contains(typed, Qt::CaseInsensitive)) {
+                        cards.append(MetaCard{.title = title});
+                    }
+                }
+                return cards;
+            });
+        QQmlEngine::setObjectOwnership(controller, QQmlEngine::JavaScriptOwnership);
+        return controller;
+    }
+    Q_INVOKABLE int undoSteps(QObject* controller) {
+        auto* content = qobject_cast<ContentEditorController*>(controller);
+        return content ? int(content->historyManager().undoStack().size()) : -1;
+    }
+    // An input method's pre-edit (composition in progress) or commit, sent to `item`.
+    Q_INVOKABLE void sendPreedit(QQuickItem* item, const QString& preedit) {
+        QInputMethodEvent event(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                                       int(preedit.size()), 1)});
+        QCoreApplication::sendEvent(item, &event);
+    }
+    Q_INVOKABLE void sendCommit(QQuickItem* item, const QString& commit) {
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(item, &event);
     }
     Q_INVOKABLE void setPreference(const QString& key, const QVariant& value) {
         ServiceRegistry::instance().find<PreferenceStore>()->setValue(key, value);

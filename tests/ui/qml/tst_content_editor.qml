@@ -1,0 +1,151 @@
+import QtQuick
+import QtTest
+import Cardloom
+
+TestCase {
+    id: testCase
+    name: "ContentEditor"
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    Component {
+        id: editorComponent
+        ContentEditor {
+            width: 400
+            height: 300
+        }
+    }
+
+    function makeEditor(text, titles) {
+        const controller = TestData.makeContentEditorController(text, titles || [])
+        const editor = createTemporaryObject(editorComponent, testCase, { controller: controller })
+        editor.textArea.forceActiveFocus()
+        return editor
+    }
+
+    function test_typing_reaches_controller() {
+        const editor = makeEditor("")
+        const c = editor.controller
+        keyClick("a")
+        keyClick("b")
+        compare(c.text, "ab")
+        compare(c.cursorPosition, 2)
+        compare(TestData.undoSteps(c), 2)
+        keyClick(Qt.Key_Left)
+        compare(c.cursorPosition, 1)
+        compare(c.text, "ab")
+        compare(TestData.undoSteps(c), 2)  // moving the cursor records nothing
+    }
+
+    function test_initial_text_shown_without_a_step() {
+        const editor = makeEditor("hello")
+        compare(editor.textArea.text, "hello")
+        compare(TestData.undoSteps(editor.controller), 0)
+    }
+
+    function test_undo_with_control_z() {
+        const editor = makeEditor("")
+        keyClick("a")
+        keyClick("b")
+        const undoModifier = Qt.ControlModifier  // command on Apple platforms
+        keyClick(Qt.Key_Z, undoModifier)
+        compare(editor.textArea.text, "a")
+        compare(editor.controller.text, "a")
+        keyClick(Qt.Key_Z, undoModifier)
+        compare(editor.textArea.text, "")
+        // Typing after undo goes on from the restored text.
+        keyClick("x")
+        compare(editor.controller.text, "x")
+    }
+
+    function test_line_jumps() {
+        const editor = makeEditor("one\ntwo\nthree")
+        editor.textArea.cursorPosition = 5  // inside "two"
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        compare(editor.textArea.cursorPosition, 4)
+        compare(editor.controller.cursorPosition, 4)
+        keyClick(Qt.Key_E, Qt.ControlModifier)
+        compare(editor.textArea.cursorPosition, 7)
+        compare(editor.textArea.text, "one\ntwo\nthree")
+    }
+
+    function test_typed_brackets_close_and_open_suggestions() {
+        const editor = makeEditor("", ["Alpha", "Alpine", "Beta"])
+        const c = editor.controller
+        keyClick("[")
+        verify(!c.suggestions.hasPopped)
+        keyClick("[")
+        compare(editor.textArea.text, "[[]]")
+        compare(editor.textArea.cursorPosition, 2)
+        verify(c.suggestions.hasPopped)
+        keyClick("A")
+        keyClick("l")
+        compare(c.suggestions.suggestionTitles, ["Alpha", "Alpine"])
+    }
+
+    // Arrows, tab and enter go to the pop-up only while it is shown.
+    function test_popup_keys() {
+        const editor = makeEditor("x\ny", ["Alpha", "Alpine"])
+        const c = editor.controller
+        editor.textArea.cursorPosition = 0
+        keyClick(Qt.Key_Down)
+        compare(editor.textArea.cursorPosition, 2)  // moved to the next line
+        keyClick(Qt.Key_Up)
+        compare(editor.textArea.cursorPosition, 0)
+
+        keyClick("[")
+        keyClick("[")
+        keyClick("A")
+        verify(c.suggestions.hasPopped)
+        const cursor = editor.textArea.cursorPosition
+        compare(c.suggestions.highlighted, -1)
+        keyClick(Qt.Key_Down)
+        compare(c.suggestions.highlighted, 0)
+        keyClick(Qt.Key_Tab)
+        compare(c.suggestions.highlighted, 1)
+        keyClick(Qt.Key_Up)
+        compare(c.suggestions.highlighted, 0)
+        compare(editor.textArea.cursorPosition, cursor)
+        keyClick(Qt.Key_Return)
+        verify(!c.suggestions.hasPopped)
+        compare(editor.textArea.text, "[[Alpha]]x\ny")
+        compare(editor.textArea.cursorPosition, 9)
+
+        // Closed again: enter is a line break, tab a tab.
+        keyClick(Qt.Key_Return)
+        compare(editor.textArea.text, "[[Alpha]]\nx\ny")
+    }
+
+    // The characters of a composition become one history step when it is committed.
+    function test_composition_is_one_step() {
+        const editor = makeEditor("a")
+        const c = editor.controller
+        editor.textArea.cursorPosition = 1
+        const before = TestData.undoSteps(c)
+        TestData.sendPreedit(editor.textArea, "n")
+        compare(c.text, "an")
+        TestData.sendPreedit(editor.textArea, "ni")
+        TestData.sendPreedit(editor.textArea, "nih")
+        compare(c.text, "anih")
+        compare(TestData.undoSteps(c), before)
+        TestData.sendCommit(editor.textArea, "你好")
+        compare(editor.textArea.text, "a你好")
+        compare(c.text, "a你好")
+        compare(c.cursorPosition, 3)
+        compare(TestData.undoSteps(c), before + 1)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(editor.textArea.text, "a")
+    }
+
+    function test_focus_follows_controller() {
+        const editor = makeEditor("abc")
+        editor.textArea.focus = false
+        testCase.forceActiveFocus()
+        verify(!editor.controller.focused)
+        editor.controller.focusContentEditorIfInDesktop()
+        tryVerify(() => editor.textArea.activeFocus)
+        verify(editor.controller.focused)
+    }
+}
