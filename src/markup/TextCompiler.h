@@ -19,6 +19,12 @@ public:
                            SelectionRange selection = {}, bool withJump = false,
                            const RichTextVisitor::FormulaCheck& canTypeset = {}) const;
 
+    // The editor's renderer: the runs the body field shows while it is edited, for the field's
+    // `selection` (see EditableVisitor). Every run stands for its own body text, so the runs'
+    // actual texts joined give the body. A body the parser rejects is one plain run of the body.
+    RichText buildEditableText(RunStyle style = {}, SelectionRange selection = {},
+                               const RichTextVisitor::FormulaCheck& canTypeset = {}) const;
+
 private:
     QString m_text;
 };

@@ -1,0 +1,149 @@
+#include "markup/EditableVisitor.h"
+
+EditableVisitor::EditableVisitor(RunStyle style, SelectionRange selection,
+                                 RichTextVisitor::FormulaCheck canTypeset)
+    : m_style(style), m_selection(selection), m_canTypeset(std::move(canTypeset)) {}
+
+void EditableVisitor::visit(const AstNode& node) {
+    switch (node.kind) {
+        case AstNode::Kind::Text:
+            return visitText(node);
+        case AstNode::Kind::ListDot:
+            return visitListDot(node);
+        case AstNode::Kind::Latex:
+            return visitLatex(node);
+        case AstNode::Kind::Reference:
+            return visitReference(node);
+        case AstNode::Kind::Italic:
+            return visitItalic(node);
+        case AstNode::Kind::Bold:
+            return visitBold(node);
+        case AstNode::Kind::Root:
+            break;
+    }
+    throw UnsupportedNodeError(QLatin1String("Not support node inside ast: ") + node.toString());
+}
+
+bool EditableVisitor::marksHidden(const AstNode& span, SelectionRange selection) {
+    if (span.children.empty()) {
+        return false;
+    }
+    const auto outside = [&span](qsizetype offset) {
+        return offset < span.start || offset > span.end;
+    };
+    return outside(selection.start) && outside(selection.end);
+}
+
+bool EditableVisitor::formulaTypeset(const AstNode& latex, SelectionRange selection) {
+    return !latex.text.isEmpty() && (selection.start < latex.start || selection.end > latex.end);
+}
+
+void EditableVisitor::addPlain(QString text, const RunStyle& style) {
+    RichRun run;
+    run.kind = RichRun::Kind::Plain;
+    run.style = style;
+    run.actual = text;
+    run.text = std::move(text);
+    m_spans.append(std::move(run));
+}
+
+void EditableVisitor::addSubstitute(QString shown, QString actual, const RunStyle& style) {
+    RichRun run;
+    run.kind = RichRun::Kind::Substitute;
+    run.style = style;
+    run.text = std::move(shown);
+    run.actual = std::move(actual);
+    m_spans.append(std::move(run));
+}
+
+void EditableVisitor::visitText(const AstNode& node) {
+    addPlain(node.text, m_style);
+}
+
+void EditableVisitor::visitListDot(const AstNode& node) {
+    RunStyle normal = m_style;
+    normal.bold = false;
+    addSubstitute(node.text + QStringLiteral("• "), node.text + QLatin1String("* "), normal);
+}
+
+void EditableVisitor::visitLatex(const AstNode& node) {
+    QString source = QLatin1String("$$") + node.text + QLatin1String("$$");
+    if (!formulaTypeset(node, m_selection) ||
+        (m_canTypeset && !m_canTypeset(node.text, node.isBlock))) {
+        addPlain(std::move(source), m_style);
+        return;
+    }
+    RichRun run;
+    run.kind = RichRun::Kind::Formula;
+    run.style = m_style;
+    run.isBlock = node.isBlock;
+    run.text = node.text;
+    run.actual = std::move(source);
+    m_spans.append(std::move(run));
+}
+
+void EditableVisitor::visitReference(const AstNode& node) {
+    RunStyle accent = m_style;
+    accent.accent = true;
+    addPlain(QLatin1String("[[") + node.text + QLatin1String("]]"), accent);
+}
+
+void EditableVisitor::addMarks(QLatin1String marks, bool hidden) {
+    if (hidden) {
+        addSubstitute(QString(), marks, m_style);
+    } else {
+        addPlain(marks, m_style);
+    }
+}
+
+void EditableVisitor::visitItalic(const AstNode& node) {
+    const RunStyle outer = m_style;
+    m_style.italic = true;
+    m_style.resetLetterSpacing = true;
+    const bool hidden = marksHidden(node, m_selection);
+    addMarks(QLatin1String("*"), hidden);
+    for (const AstNode& child : node.children) {
+        switch (child.kind) {
+            case AstNode::Kind::Text:
+                visitText(child);
+                break;
+            case AstNode::Kind::Bold:
+                visitBold(child);
+                break;
+            case AstNode::Kind::Reference:
+                visitReference(child);
+                break;
+            default:
+                throw UnsupportedNodeError(QLatin1String("Not support node inside italic: ") +
+                                           child.toString());
+        }
+    }
+    addMarks(QLatin1String("*"), hidden);
+    m_style = outer;
+}
+
+void EditableVisitor::visitBold(const AstNode& node) {
+    const RunStyle outer = m_style;
+    m_style.bold = true;
+    m_style.resetLetterSpacing = true;
+    const bool hidden = marksHidden(node, m_selection);
+    addMarks(QLatin1String("**"), hidden);
+    for (const AstNode& child : node.children) {
+        switch (child.kind) {
+            case AstNode::Kind::Text:
+                visitText(child);
+                break;
+            case AstNode::Kind::Italic:
+                visitItalic(child);
+                break;
+            case AstNode::Kind::Reference:
+                visitReference(child);
+                break;
+            default:
+                throw UnsupportedNodeError(QLatin1String("Not support node inside bold: ") +
+                                           child.toString());
+        }
+    }
+    addMarks(QLatin1String("**"), hidden);
+    m_style = outer;
+}
