@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Cardloom
 
@@ -14,6 +15,14 @@ Page {
         { icon: "qrc:/Cardloom/icons/home.svg", name: "home" }
     ]
 
+    // A new card; after a save the home list shows it at the top.
+    function addCard() {
+        Navigation.toEditCardScreen([], "", false, function(saved) {
+            if (saved === true)
+                homePage.scrollToTop()
+        })
+    }
+
     StackLayout {
         id: pages
         anchors.fill: parent
@@ -23,6 +32,28 @@ Page {
             id: homePage
             homeController: frame.homeController
         }
+    }
+
+    RoundButton {
+        id: addButton
+        objectName: "addButton"
+        parent: frame
+        z: 2
+        width: 56
+        height: 56
+        x: (frame.width - width) / 2
+        y: frame.height - bottomBar.height - height / 2
+        icon.source: "qrc:/Cardloom/icons/plus.svg"
+        icon.width: 28
+        icon.height: 28
+        icon.color: "white"
+        Material.background: Theme.primary
+        Material.elevation: 6
+        focusPolicy: Qt.NoFocus
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: "Add"
+        onClicked: frame.addCard()
     }
 
     footer: ToolBar {

@@ -9,6 +9,13 @@ Item {
 
     function closeDrawer() {}
     function scrollToTop() { grid.positionViewAtBeginning() }
+    // The editor for a child of a card or for the card itself; a save brings the list to its top.
+    function openEditor(fromIds, cardId) {
+        Navigation.toEditCardScreen(fromIds, cardId, false, function(saved) {
+            if (saved === true)
+                page.scrollToTop()
+        })
+    }
 
     FlexGridView {
         id: grid
@@ -49,6 +56,8 @@ Item {
                 createdAt: cell.createdAt
                 updatedAt: cell.updatedAt
                 contentLines: DisplayPrefs.cardDisplayLines
+                onPressedLink: () => page.openEditor([cell.cardId], "")
+                onPressedEdit: () => page.openEditor([], cell.cardId)
             }
         }
         ScrollBar.vertical: ScrollBar {}

@@ -3,6 +3,7 @@
 #include "model/MetaCard.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -16,3 +17,4 @@ struct EditScreenArguments {
     // "EditScreenArguments{metaCard: ..., from: [...], toEditedCardView: ...}"
     QString toString() const;
 };
+Q_DECLARE_METATYPE(EditScreenArguments)

@@ -94,7 +94,7 @@ void EditedCardController::onInit() {
         }
     });
     m_content->historyManager().start();
-    emit metaCardChanged();
+    emitMetaCardChanged();
 }
 
 void EditedCardController::loadFromStorage() {
@@ -112,8 +112,18 @@ void EditedCardController::loadFromStorage() {
     m_metaCard = *draft;
 }
 
-void EditedCardController::notifyMetaCard() {
+void EditedCardController::emitMetaCardChanged() {
     emit metaCardChanged();
+    QStringList fromIds = m_metaCard.fromIds();
+    if (m_metaCard.tags != m_shownTags || fromIds != m_shownFromIds) {
+        m_shownTags = m_metaCard.tags;
+        m_shownFromIds = std::move(fromIds);
+        emit relationsChanged();
+    }
+}
+
+void EditedCardController::notifyMetaCard() {
+    emitMetaCardChanged();
     if (m_watching) {
         _saveToStorage(isAdd());
     }
@@ -293,7 +303,7 @@ bool EditedCardController::saveToDatabase() {
     });
     // A draft written after this save would bring back the card as it was before it.
     cancelPendingDrafts();
-    emit metaCardChanged();
+    emitMetaCardChanged();
 
     std::function<void()> backup = m_backupRequest;
     DelayForResponse([backup] {

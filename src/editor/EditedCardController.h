@@ -22,8 +22,9 @@ class EditedCardController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString cardId READ cardId NOTIFY metaCardChanged)
     Q_PROPERTY(QString title READ title NOTIFY metaCardChanged)
-    Q_PROPERTY(QStringList tags READ tags NOTIFY metaCardChanged)
-    Q_PROPERTY(QStringList fromTitles READ fromTitles NOTIFY metaCardChanged)
+    Q_PROPERTY(QStringList tags READ tags NOTIFY relationsChanged)
+    Q_PROPERTY(QStringList fromTitles READ fromTitles NOTIFY relationsChanged)
+    Q_PROPERTY(QStringList fromIds READ fromIds NOTIFY relationsChanged)
     Q_PROPERTY(bool isAdd READ isAdd CONSTANT)
     Q_PROPERTY(bool isNewCard READ isNewCard NOTIFY metaCardChanged)
     Q_PROPERTY(QString editingTag READ editingTag WRITE editingTagChanged NOTIFY editingTagUpdated)
@@ -52,6 +53,7 @@ public:
     QString title() const { return m_metaCard.title; }
     QStringList tags() const { return m_metaCard.tags; }
     QStringList fromTitles() const;
+    QStringList fromIds() const { return m_metaCard.fromIds(); }
     QString editingTag() const { return m_editingTag; }
     bool canUndo() const { return m_canUndo; }
     bool canRedo() const { return m_canRedo; }
@@ -90,6 +92,8 @@ public:
 
 signals:
     void metaCardChanged();
+    // The tags or the parents changed (a subset of metaCardChanged).
+    void relationsChanged();
     void editingTagUpdated();
     void historyChanged();
     void editActionsShownChanged();
@@ -102,6 +106,7 @@ signals:
 
 private:
     void notifyMetaCard();
+    void emitMetaCardChanged();
     void loadFromStorage();
     void _saveToStorage(bool isAdd, const QString& editingTag = {});
     void writeDraft(quint64 sequence);
@@ -115,6 +120,9 @@ private:
     std::function<void()> m_backupRequest;
 
     MetaCard m_metaCard;
+    // The relations last announced, to tell relationsChanged apart from text changes.
+    QStringList m_shownTags;
+    QStringList m_shownFromIds;
     ContentEditorController* m_content = nullptr;
     QString m_editingTag;
     bool m_canUndo = false;

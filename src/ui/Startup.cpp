@@ -16,6 +16,7 @@
 #include "store/ProjectRepository.h"
 #include "store/TrashRepository.h"
 #include "ui/AppFonts.h"
+#include "ui/AppRoutes.h"
 #include "ui/AppTheme.h"
 #include "ui/LanguageService.h"
 #include "ui/PreferenceDraftStorage.h"
@@ -99,10 +100,11 @@ int run(int argc, char* argv[]) {
     registry.putPermanent(std::make_shared<MetaCardRepository>(*database, drafts));
     registry.putPermanent(std::make_shared<ProjectRepository>(*database));
     registry.putPermanent(std::make_shared<TrashRepository>(*database));
-    // One formula engine for every view; it starts only when the first formula is shown. With a
-    // chosen data folder its cache file stays there too.
     // The parents and tags inputs of the editor: a new controller at every lookup.
     registerEditorFactories();
+    registerAppRoutes();
+    // One formula engine for every view; it starts only when the first formula is shown. With a
+    // chosen data folder its cache file stays there too.
 
     auto* typesetter =
         options.dataDir.isEmpty()

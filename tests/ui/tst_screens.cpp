@@ -1,5 +1,6 @@
 // Qt Quick Test runner for the app's screens, against a real database in a temporary folder.
 #include "editor/ContentEditorController.h"
+#include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
 #include "model/MetaCard.h"
 #include "shell/DataDirectory.h"
@@ -7,6 +8,7 @@
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "ui/AppRoutes.h"
 #include "ui/PreferenceDraftStorage.h"
 #include "ui/Router.h"
 
@@ -82,6 +84,39 @@ public:
     Q_INVOKABLE void setPreference(const QString& key, const QVariant& value) {
         ServiceRegistry::instance().find<PreferenceStore>()->setValue(key, value);
     }
+    Q_INVOKABLE QVariant preference(const QString& key) {
+        return ServiceRegistry::instance().find<PreferenceStore>()->value(key);
+    }
+    // The stored card with that exact title: id, title, content, tags, parent titles and the
+    // titles of the cards it refers to; an empty map when there is none.
+    Q_INVOKABLE QVariantMap cardByTitle(const QString& title) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        const MetaCard found = repository->retrieveMetaCardByTitle(title);
+        std::optional<MetaCard> card = repository->retrieveMetaCardById(found.id);
+        if (!card) {
+            return {};
+        }
+        QStringList parents;
+        for (const MetaCard& parent : card->from) {
+            parents.append(parent.title);
+        }
+        QStringList references;
+        for (const MetaCard& reference : card->references) {
+            references.append(reference.title);
+        }
+        return {{"id", card->id},     {"title", card->title}, {"content", card->content},
+                {"tags", card->tags}, {"parents", parents},   {"references", references}};
+    }
+    Q_INVOKABLE int cardCount() { return MyDatabase::instance().listMetaCards().size(); }
+    // Empties the store and the drafts between test cases.
+    Q_INVOKABLE void clearCards() {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        for (const MetaCardRow& row : MyDatabase::instance().listMetaCards()) {
+            MyDatabase::instance().transaction([&] { repository->deleteMetaCardById(row.id); });
+        }
+        repository->saveToStorage(MetaCard{}, true);
+        repository->saveToStorage(MetaCard{}, false);
+    }
 };
 
 class Setup : public QObject {
@@ -97,6 +132,8 @@ public slots:
         registry.putPermanent(std::make_shared<MetaCardRepository>(MyDatabase::instance(), drafts));
         registry.putPermanent(std::shared_ptr<FormulaTypesetter>(
             new FormulaTypesetter(DataDirectory::filePath("formula-cache"))));
+        registerEditorFactories();
+        registerAppRoutes();
         Router::registerRoute(
             "/test_screen",
             QUrl::fromLocalFile(QStringLiteral(CARDLOOM_TEST_QML_DIR) + "/TestScreen.qml"),

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QJSValue>
+#include <QObject>
+#include <QStringList>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The navigation calls screens make, by card id: they read the cards they pass on from the
+// store and push the named route through the Router.
+class Navigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static Navigation* instance();
+    static Navigation* create(QQmlEngine*, QJSEngine*);
+
+    // "/edit_card": a new card (no `cardId`) whose parents are the cards `fromIds`, or the card
+    // `cardId`. `onResult` gets true when the editor saved. False when a card is not found.
+    Q_INVOKABLE bool toEditCardScreen(const QStringList& fromIds = {}, const QString& cardId = {},
+                                      bool toEditedCardView = false,
+                                      const QJSValue& onResult = QJSValue());
+
+private:
+    Navigation() = default;
+};
