@@ -14,7 +14,8 @@ Pane {
     padding: 2
     opacity: shown ? 1 : 0
     visible: opacity > 0
-    enabled: shown
+    // On phones and tablets the bar only reacts while the on-screen keyboard is up.
+    enabled: shown && (!FeatureToggle.isMobile || Qt.inputMethod.visible)
     Material.elevation: 4
     Material.background: Theme.cardColor
     background: Rectangle {

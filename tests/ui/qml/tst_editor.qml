@@ -259,6 +259,28 @@ TestCase {
         tryCompare(bar, "opacity", 0)
     }
 
+    function test_11_undoAndRedoButtons() {
+        const s = openAdd()
+        focusBody()
+        const undo = findChild(s, "undoButton")
+        const redo = findChild(s, "redoButton")
+        type("one")
+        tryCompare(s.commandBar, "opacity", 1)
+        mouseClick(findChild(s.commandBar, "insertBold"))
+        compare(s.controller.contentController.text, "one****")
+        verify(undo.enabled && !redo.enabled)
+        mouseClick(undo)
+        compare(s.controller.contentController.text, "one")
+        verify(redo.enabled)
+        mouseClick(redo)
+        compare(s.controller.contentController.text, "one****")
+        verify(!redo.enabled)
+        // Undo back to the start: nothing left to undo.
+        while (undo.enabled)
+            mouseClick(undo)
+        compare(s.controller.contentController.text, "")
+    }
+
     function test_10_refusedSaveKeepsTheScreen() {
         const s = openAdd()
         s.controller.onTitleChanged("x".repeat(513))
