@@ -29,6 +29,8 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 focusPolicy: Qt.NoFocus
+                icon.color: Theme.textColor
+                opacity: enabled ? 1 : 0.38
                 icon.source: "qrc:/Cardloom/icons/arrow-left.svg"
                 onClicked: Router.back()
             }
@@ -37,6 +39,8 @@ Page {
             ToolButton {
                 objectName: "undoButton"
                 focusPolicy: Qt.NoFocus
+                icon.color: Theme.textColor
+                opacity: enabled ? 1 : 0.38
                 enabled: screen.controller ? screen.controller.canUndo : false
                 icon.source: "qrc:/Cardloom/icons/undo.svg"
                 onClicked: screen.content.undo()
@@ -44,6 +48,8 @@ Page {
             ToolButton {
                 objectName: "redoButton"
                 focusPolicy: Qt.NoFocus
+                icon.color: Theme.textColor
+                opacity: enabled ? 1 : 0.38
                 enabled: screen.controller ? screen.controller.canRedo : false
                 icon.source: "qrc:/Cardloom/icons/redo.svg"
                 onClicked: screen.content.redo()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Cardloom
 
@@ -13,8 +14,9 @@ ToolBar {
     property alias leading: leadingRow.data
 
     implicitHeight: FeatureToggle.isMobile ? 40 : 52
+    Material.foreground: Theme.textColor
     background: Rectangle {
-        color: bar.transparent ? "transparent" : bar.palette.window
+        color: bar.transparent ? "transparent" : Theme.barColor
         visible: !bar.transparent
     }
 
@@ -30,6 +32,7 @@ ToolBar {
             Layout.leftMargin: bar.titleSpacing
             Layout.fillWidth: true
             elide: Text.ElideRight
+            color: Theme.textColor
             font.pixelSize: 20
             font.weight: Font.Medium
             verticalAlignment: Text.AlignVCenter

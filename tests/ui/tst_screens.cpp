@@ -107,6 +107,9 @@ public:
         return {{"id", card->id},     {"title", card->title}, {"content", card->content},
                 {"tags", card->tags}, {"parents", parents},   {"references", references}};
     }
+    Q_INVOKABLE QString environment(const QString& name) {
+        return qEnvironmentVariable(name.toUtf8().constData());
+    }
     Q_INVOKABLE int cardCount() { return MyDatabase::instance().listMetaCards().size(); }
     // Empties the store and the drafts between test cases.
     Q_INVOKABLE void clearCards() {
