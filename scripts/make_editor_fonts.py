@@ -83,9 +83,10 @@ def main():
           {}, EM, 0, True)
     build(os.path.join(out, "CardloomDescent.ttf"), "Cardloom Descent",
           {"down": empty_glyph()}, {}, {}, 0, EM, True)
-    # A bullet the size of Nunito's: a disc of radius 0.12 em around the middle of the x-height.
+    # A bullet the size of a text bullet: a disc of radius 0.14 em around the middle of the
+    # x-height.
     build(os.path.join(out, "CardloomBullet.ttf"), "Cardloom Bullet",
-          {"bullet": disc_glyph(250, 255, 120)}, {"bullet": 500}, {0x2A: "bullet"}, 700, 200,
+          {"bullet": disc_glyph(260, 270, 140)}, {"bullet": 500}, {0x2A: "bullet"}, 700, 200,
           False)
 
 

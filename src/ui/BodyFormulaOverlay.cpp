@@ -82,10 +82,8 @@ void BodyFormulaOverlay::connectDocument() {
     if (QQuickItem* area = m_highlighter->textArea()) {
         for (const char* signal : {SIGNAL(preeditTextChanged()), SIGNAL(widthChanged()),
                                    SIGNAL(contentSizeChanged()), SIGNAL(fontChanged(QFont))}) {
-            m_connections << connect(area, signal, this, SLOT(polish()));
+            m_connections << connect(area, signal, this, SLOT(schedule()));
         }
-        // polish() alone does not mark the placements stale.
-        m_connections << connect(area, SIGNAL(preeditTextChanged()), this, SLOT(update()));
     }
     schedule();
 }

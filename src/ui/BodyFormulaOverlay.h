@@ -55,8 +55,10 @@ protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     void releaseResources() override;
 
-private:
+private slots:
     void schedule();
+
+private:
     void place();
     void connectDocument();
     void releaseTextures();

@@ -18,6 +18,15 @@ TestCase {
         }
     }
 
+    Component {
+        id: backdropComponent
+        Rectangle {
+            width: 400
+            height: 300
+            color: Theme.background
+        }
+    }
+
     function makeEditor(text, titles) {
         const controller = TestData.makeContentEditorController(text, titles || [])
         const editor = createTemporaryObject(editorComponent, testCase, { controller: controller })
@@ -147,5 +156,38 @@ TestCase {
         editor.controller.focusContentEditorIfInDesktop()
         tryVerify(() => editor.textArea.activeFocus)
         verify(editor.controller.focused)
+    }
+
+    // The formatted field, grabbed to /tmp/cardloom-content-editor-<tag>.png to be looked at.
+    function test_look_data() {
+        return [
+            { tag: "away", cursor: -1 },
+            { tag: "in-bold", cursor: 6 },
+            { tag: "in-formula", cursor: 36 },
+            { tag: "selection", cursor: -2 },
+        ]
+    }
+    function test_look(data) {
+        const body = "Some **bold** and *italic* text $$x^2+\\frac{1}{2}$$ inline\n"
+                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\nlast line"
+        const backdrop = createTemporaryObject(backdropComponent, testCase)
+        const controller = TestData.makeContentEditorController(body, [])
+        const editor = editorComponent.createObject(backdrop, { controller: controller })
+        const area = editor.textArea
+        area.forceActiveFocus()
+        if (data.cursor === -1)
+            area.cursorPosition = body.length
+        else if (data.cursor === -2)
+            area.select(5, 40)
+        else
+            area.cursorPosition = data.cursor
+        const overlay = findChild(area, "formulaOverlay")
+        tryVerify(() => overlay.count === (data.cursor === 36 ? 1 : 2), 30000)
+        wait(50)
+        let saved = false
+        backdrop.grabToImage(function(result) {
+            saved = result.saveToFile("/tmp/cardloom-content-editor-" + data.tag + ".png")
+        })
+        tryVerify(() => saved)
     }
 }
