@@ -148,6 +148,40 @@ TestCase {
         compare(editor.textArea.text, "a")
     }
 
+    // A formula after the pre-edit moves along with the text while the composition goes on.
+    function test_formula_follows_preedit() {
+        const editor = makeEditor("ab $$x^2$$ c")
+        const area = editor.textArea
+        area.cursorPosition = 1
+        const overlay = findChild(area, "formulaOverlay")
+        tryVerify(() => overlay.count === 1, 30000)
+        const before = overlay.formulaRects()[0]
+        compare(before.position, 3)
+        // The picture sits where the first "$" is laid out.
+        const reserved = area.positionToRectangle(3)
+        verify(Math.abs(before.x - reserved.x) < 1)
+
+        TestData.sendPreedit(area, "nihao")
+        const during = overlay.formulaRects()[0]
+        verify(during.x > before.x + 10)
+        compare(during.y, before.y)
+        TestData.sendPreedit(area, "")
+        compare(overlay.formulaRects()[0].x, before.x)
+    }
+
+    // Copying gives the body, marks and formula sources included.
+    function test_copy_gives_body() {
+        const body = "a **b** $$x$$ *c*"
+        const editor = makeEditor(body)
+        editor.textArea.cursorPosition = 1
+        tryVerify(() => findChild(editor.textArea, "formulaOverlay").count === 1, 30000)
+        editor.textArea.selectAll()
+        editor.textArea.copy()
+        const other = createTemporaryQmlObject("import QtQuick; TextEdit {}", testCase)
+        other.paste()
+        compare(other.text, body)
+    }
+
     function test_focus_follows_controller() {
         const editor = makeEditor("abc")
         editor.textArea.focus = false
