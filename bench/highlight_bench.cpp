@@ -78,8 +78,7 @@ double paste(bool highlighted, const QString& body, FormulaTypesetter* typesette
 }
 
 // Milliseconds per keystroke (median), typing in the middle of `body`.
-double keystroke(bool highlighted, const QString& body, FormulaTypesetter* typesetter,
-                 int rounds) {
+double keystroke(bool highlighted, const QString& body, FormulaTypesetter* typesetter, int rounds) {
     Setup setup(highlighted, typesetter);
     setup.doc->setPlainText(body);
     if (setup.highlighter) {
@@ -103,6 +102,10 @@ double keystroke(bool highlighted, const QString& body, FormulaTypesetter* types
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No window is shown: run without a display unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication app(argc, argv);
     int rounds = 200;
     for (int i = 1; i + 1 < argc; ++i) {
