@@ -1,7 +1,7 @@
 // The body field's highlighting against a bare document: pasting a 1 MB body, and one keystroke
-// in a 10,000-character body (with the cursor following it). Each figure is the time with the
-// highlighter and its ratio to the same operation on a QTextDocument without one, measured in
-// the same run.
+// in a 10,000-character body (with the cursor following it), and for scale one in a 1 MB body. Each
+// figure is the time with the highlighter and its ratio to the same operation on a QTextDocument
+// without one, measured in the same run.
 //   highlight_bench [--rounds N]
 #include "formula/FormulaTypesetter.h"
 #include "ui/BodyHighlighter.h"
@@ -146,5 +146,10 @@ int main(int argc, char** argv) {
     const double kl = keystroke(true, small, &typesetter, rounds);
     std::printf("keystroke in 10,000:   %8.3f ms  (bare document %8.3f ms)  ratio %.2f\n", kl, kf,
                 kl / kf);
+    // The same in a 1 MB body: the whole body is parsed again on every change.
+    const double bf = keystroke(false, big, &typesetter, std::max(1, rounds / 20));
+    const double bl = keystroke(true, big, &typesetter, std::max(1, rounds / 20));
+    std::printf("keystroke in 1 MB:     %8.3f ms  (bare document %8.3f ms)  ratio %.2f\n", bl, bf,
+                bl / bf);
     return 0;
 }
