@@ -399,7 +399,7 @@ void BodyHighlighter::formulaArrived(const FormulaRequest& request, const Formul
     for (const AstNode& node : m_root.children) {
         if (node.kind == AstNode::Kind::Latex && node.text == request.tex &&
             node.isBlock == request.display()) {
-            rehighlightRange(node.start, node.start);
+            rehighlightRange(node.start, node.end);
         }
     }
 }

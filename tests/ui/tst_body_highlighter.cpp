@@ -173,6 +173,15 @@ private slots:
         QVERIFY(xOf(*m_doc, 3) - xOf(*m_doc, 2) < image.size.width());
     }
 
+    // Until its picture arrives a formula shows its source; then all its lines are formatted.
+    void formulaOverLinesWhenItArrives() {
+        m_doc->setPlainText(QStringLiteral("$$y +\nz$$ w"));
+        m_highlighter->setSelection({11, 11});
+        m_highlighter->rehighlight();
+        QCOMPARE(describe(*m_doc), QStringLiteral(".....|....."));
+        QTRY_COMPARE_WITH_TIMEOUT(describe(*m_doc), QStringLiteral("^vzzz|zzz.."), 30000);
+    }
+
     // Typing formats the edited paragraph only; a cursor move formats only the paragraphs whose
     // marks appear or vanish; a change that makes a formula span other lines formats those.
     void formatsOnlyWhatChanged() {

@@ -203,7 +203,7 @@ TestCase {
     }
     function test_look(data) {
         const body = "Some **bold** and *italic* text $$x^2+\\frac{1}{2}$$ inline\n"
-                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\nlast line"
+                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\n$$a +\nb$$ over lines\nlast line"
         const backdrop = createTemporaryObject(backdropComponent, testCase)
         const controller = TestData.makeContentEditorController(body, [])
         const editor = editorComponent.createObject(backdrop, { controller: controller })
@@ -216,7 +216,7 @@ TestCase {
         else
             area.cursorPosition = data.cursor
         const overlay = findChild(area, "formulaOverlay")
-        tryVerify(() => overlay.count === (data.cursor === 36 ? 1 : 2), 30000)
+        tryVerify(() => overlay.count === (data.cursor === 36 ? 2 : 3), 30000)
         wait(50)
         let saved = false
         backdrop.grabToImage(function(result) {
