@@ -135,6 +135,8 @@ void BodyHighlighter::setTextArea(QQuickItem* item) {
                                    SIGNAL(selectionEndChanged())}) {
             connect(item, signal, this, SLOT(followSelectionSlot()));
         }
+        // Formula pictures follow the text's size.
+        connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(rehighlight()));
     }
     attach(doc);
     emit textAreaChanged();
