@@ -20,6 +20,8 @@ FocusScope {
     // True while the controller's value is being written into the area: those changes are not
     // reported back.
     property bool _applying: false
+    // The area reports its text only once it is complete.
+    property bool _ready: false
     readonly property bool _apple: Qt.platform.os === "osx" || Qt.platform.os === "ios"
     // The control key as Qt reports it (on Apple platforms Qt calls the command key "control").
     readonly property int _controlModifier: _apple ? Qt.MetaModifier : Qt.ControlModifier
@@ -40,9 +42,12 @@ FocusScope {
     }
 
     function _report(typed) {
-        if (_applying || !controller)
+        if (_applying || !_ready || !controller)
             return
         const v = _fieldValue()
+        // Re-formatting the text (highlighting) also reports a text change: not typing.
+        if (v.text === controller.text)
+            typed = false
         controller.updateFromField(v.text, v.anchor, v.cursor, v.composingStart, v.composingEnd)
         if (typed)
             controller.insertRightPairOfReferenceIfPossible()
@@ -51,7 +56,7 @@ FocusScope {
     // Writes the controller's value into the area, changing only the part of the text that
     // differs so the document (and its highlighting) is touched as little as possible.
     function _apply() {
-        if (!controller)
+        if (!controller || !_ready)
             return
         const v = _fieldValue()
         const text = controller.text
@@ -88,6 +93,10 @@ FocusScope {
     }
 
     onControllerChanged: _apply()
+    Component.onCompleted: {
+        _ready = true
+        _apply()
+    }
 
     Connections {
         target: root.controller
@@ -153,6 +162,21 @@ FocusScope {
                     event.accepted = true
                 }
             }
+        }
+
+        // The mark-up shown formatted in place; the text stays the plain body.
+        BodyHighlighter {
+            id: highlighter
+            objectName: "bodyHighlighter"
+            textArea: area
+            accentColor: Theme.accent
+            textColor: area.color
+        }
+        BodyFormulaOverlay {
+            objectName: "formulaOverlay"
+            x: area.leftPadding
+            y: area.topPadding
+            highlighter: highlighter
         }
 
         TapHandler {

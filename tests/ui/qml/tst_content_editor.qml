@@ -18,6 +18,15 @@ TestCase {
         }
     }
 
+    Component {
+        id: backdropComponent
+        Rectangle {
+            width: 400
+            height: 300
+            color: Theme.background
+        }
+    }
+
     function makeEditor(text, titles) {
         const controller = TestData.makeContentEditorController(text, titles || [])
         const editor = createTemporaryObject(editorComponent, testCase, { controller: controller })
@@ -139,6 +148,40 @@ TestCase {
         compare(editor.textArea.text, "a")
     }
 
+    // A formula after the pre-edit moves along with the text while the composition goes on.
+    function test_formula_follows_preedit() {
+        const editor = makeEditor("ab $$x^2$$ c")
+        const area = editor.textArea
+        area.cursorPosition = 1
+        const overlay = findChild(area, "formulaOverlay")
+        tryVerify(() => overlay.count === 1, 30000)
+        const before = overlay.formulaRects()[0]
+        compare(before.position, 3)
+        // The picture sits where the first "$" is laid out.
+        const reserved = area.positionToRectangle(3)
+        verify(Math.abs(before.x - reserved.x) < 1)
+
+        TestData.sendPreedit(area, "nihao")
+        const during = overlay.formulaRects()[0]
+        verify(during.x > before.x + 10)
+        compare(during.y, before.y)
+        TestData.sendPreedit(area, "")
+        compare(overlay.formulaRects()[0].x, before.x)
+    }
+
+    // Copying gives the body, marks and formula sources included.
+    function test_copy_gives_body() {
+        const body = "a **b** $$x$$ *c*"
+        const editor = makeEditor(body)
+        editor.textArea.cursorPosition = 1
+        tryVerify(() => findChild(editor.textArea, "formulaOverlay").count === 1, 30000)
+        editor.textArea.selectAll()
+        editor.textArea.copy()
+        const other = createTemporaryQmlObject("import QtQuick; TextEdit {}", testCase)
+        other.paste()
+        compare(other.text, body)
+    }
+
     function test_focus_follows_controller() {
         const editor = makeEditor("abc")
         editor.textArea.focus = false
@@ -147,5 +190,38 @@ TestCase {
         editor.controller.focusContentEditorIfInDesktop()
         tryVerify(() => editor.textArea.activeFocus)
         verify(editor.controller.focused)
+    }
+
+    // The formatted field, grabbed to /tmp/cardloom-content-editor-<tag>.png to be looked at.
+    function test_look_data() {
+        return [
+            { tag: "away", cursor: -1 },
+            { tag: "in-bold", cursor: 6 },
+            { tag: "in-formula", cursor: 36 },
+            { tag: "selection", cursor: -2 },
+        ]
+    }
+    function test_look(data) {
+        const body = "Some **bold** and *italic* text $$x^2+\\frac{1}{2}$$ inline\n"
+                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\n$$a +\nb$$ over lines\nlast line"
+        const backdrop = createTemporaryObject(backdropComponent, testCase)
+        const controller = TestData.makeContentEditorController(body, [])
+        const editor = editorComponent.createObject(backdrop, { controller: controller })
+        const area = editor.textArea
+        area.forceActiveFocus()
+        if (data.cursor === -1)
+            area.cursorPosition = body.length
+        else if (data.cursor === -2)
+            area.select(5, 40)
+        else
+            area.cursorPosition = data.cursor
+        const overlay = findChild(area, "formulaOverlay")
+        tryVerify(() => overlay.count === (data.cursor === 36 ? 2 : 3), 30000)
+        wait(50)
+        let saved = false
+        backdrop.grabToImage(function(result) {
+            saved = result.saveToFile("/tmp/cardloom-content-editor-" + data.tag + ".png")
+        })
+        tryVerify(() => saved)
     }
 }

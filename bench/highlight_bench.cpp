@@ -1,0 +1,155 @@
+// The body field's highlighting against a bare document: pasting a 1 MB body, and one keystroke
+// in a 10,000-character body (with the cursor following it), and for scale one in a 1 MB body. Each
+// figure is the time with the highlighter and its ratio to the same operation on a QTextDocument
+// without one, measured in the same run.
+//   highlight_bench [--rounds N]
+#include "formula/FormulaTypesetter.h"
+#include "ui/BodyHighlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A body of about `size` characters in the shape of real cards: paragraphs with emphasis and
+// references, bullet lists, an inline and a display formula now and then.
+QString makeBody(qsizetype size) {
+    const QStringList pieces = {
+        QStringLiteral("Plain words about the topic at hand, with a few more words after them. "),
+        QStringLiteral("Some **bold claim** and an *aside* in the middle. "),
+        QStringLiteral("See [[Another card]] and [[Notes on the topic]]. "),
+        QStringLiteral("A formula $$x^2$$ inline. "),
+        QStringLiteral("\n* a bullet item with *emphasis*"),
+        QStringLiteral("\n* another item, ***strong***"),
+        QStringLiteral("\n$$\\frac{1}{2}$$\n"),
+        QStringLiteral("\n\n"),
+    };
+    QString body;
+    body.reserve(size + 100);
+    int i = 0;
+    while (body.size() < size) {
+        body += pieces[i % pieces.size()];
+        i = i * 7 + 3;
+        i %= 1009;
+    }
+    body.truncate(size);
+    return body;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Setup {
+    std::unique_ptr<QTextDocument> doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<BodyHighlighter> highlighter;
+
+    Setup(bool highlighted, FormulaTypesetter* typesetter) {
+        doc->documentLayout();
+        if (highlighted) {
+            highlighter = std::make_unique<BodyHighlighter>();
+            highlighter->setTypesetter(typesetter);
+            highlighter->attach(doc.get());
+        }
+    }
+};
+
+// Milliseconds to paste `body` into an empty document.
+double paste(bool highlighted, const QString& body, FormulaTypesetter* typesetter) {
+    Setup setup(highlighted, typesetter);
+    QTextCursor cursor(setup.doc.get());
+    QElapsedTimer timer;
+    timer.start();
+    cursor.insertText(body);
+    if (setup.highlighter) {
+        setup.highlighter->setSelection({cursor.position(), cursor.position()});
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Milliseconds per keystroke (median), typing in the middle of `body`.
+double keystroke(bool highlighted, const QString& body, FormulaTypesetter* typesetter, int rounds) {
+    Setup setup(highlighted, typesetter);
+    setup.doc->setPlainText(body);
+    if (setup.highlighter) {
+        setup.highlighter->rehighlight();
+    }
+    QTextCursor cursor(setup.doc.get());
+    cursor.setPosition(int(body.size() / 2));
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        cursor.insertText(QStringLiteral("a"));
+        if (setup.highlighter) {
+            setup.highlighter->setSelection({cursor.position(), cursor.position()});
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No window is shown: run without a display unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    int rounds = 200;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--rounds") == 0) {
+            rounds = std::max(1, atoi(argv[i + 1]));
+        }
+    }
+    // The formulas of the bodies are typeset beforehand: the figures are the highlighting's.
+    FormulaTypesetter typesetter{QString{}};
+    {
+        QTextDocument doc;
+        BodyHighlighter warm;
+        warm.setTypesetter(&typesetter);
+        warm.attach(&doc);
+        for (const char* tex : {"x^2", "\\frac{1}{2}"}) {
+            for (FormulaStyle style : {FormulaStyle::Inline, FormulaStyle::Display}) {
+                FormulaRequest request;
+                request.tex = QString::fromLatin1(tex);
+                request.style = style;
+                request.xHeight = FormulaRequest::xHeightOf(doc.defaultFont());
+                typesetter.typesetAndWait(request);
+            }
+        }
+    }
+
+    const QString big = makeBody(1 << 20);
+    const QString small = makeBody(10000);
+    std::vector<double> floorPaste, litPaste;
+    for (int i = 0; i < 3; ++i) {
+        floorPaste.push_back(paste(false, big, &typesetter));
+        litPaste.push_back(paste(true, big, &typesetter));
+    }
+    const double pf = median(floorPaste);
+    const double pl = median(litPaste);
+    std::printf("paste 1 MB:            %8.2f ms  (bare document %8.2f ms)  ratio %.2f\n", pl, pf,
+                pl / pf);
+    const double kf = keystroke(false, small, &typesetter, rounds);
+    const double kl = keystroke(true, small, &typesetter, rounds);
+    std::printf("keystroke in 10,000:   %8.3f ms  (bare document %8.3f ms)  ratio %.2f\n", kl, kf,
+                kl / kf);
+    // The same in a 1 MB body: the whole body is parsed again on every change.
+    const double bf = keystroke(false, big, &typesetter, std::max(1, rounds / 20));
+    const double bl = keystroke(true, big, &typesetter, std::max(1, rounds / 20));
+    std::printf("keystroke in 1 MB:     %8.3f ms  (bare document %8.3f ms)  ratio %.2f\n", bl, bf,
+                bl / bf);
+    return 0;
+}
