@@ -52,7 +52,7 @@ TestCase {
         body.cursorPosition = body.length
         shot(app, "edit-" + data.tag + "-outside")
         // The cursor at the end of the bold span, then inside the formula.
-        body.cursorPosition = body.text.indexOf("**", 30) + 2
+        body.cursorPosition = body.text.indexOf("**mass**") + 8
         shot(app, "edit-" + data.tag + "-bold")
         body.cursorPosition = body.text.indexOf("mc")
         shot(app, "edit-" + data.tag + "-formula")
