@@ -172,6 +172,11 @@ FocusScope {
             accentColor: Theme.accent
             textColor: area.color
         }
+        // The body's line height, as in the reading view.
+        TextLineHeight {
+            textArea: area
+            lineHeight: S.cardContent.lineHeight
+        }
         BodyFormulaOverlay {
             objectName: "formulaOverlay"
             x: area.leftPadding

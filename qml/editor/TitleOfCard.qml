@@ -33,6 +33,11 @@ TextArea {
     placeholderText: TimeFormat.humanizedTime(new Date())
     placeholderTextColor: Theme.secondaryTextColor
 
+    TextLineHeight {
+        textArea: field
+        lineHeight: 1.5
+    }
+
     onTextChanged: {
         if (card && text !== card.title)
             card.onTitleChanged(text)

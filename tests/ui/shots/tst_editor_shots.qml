@@ -22,7 +22,7 @@ TestCase {
     }
 
     function shot(item, name) {
-        wait(400)   // formulas are typeset off the user-interface thread
+        wait(1500)   // formulas are typeset off the user-interface thread
         grabImage(item).save(TestData.environment("SHOT_DIR") + "/" + name + ".png")
     }
 

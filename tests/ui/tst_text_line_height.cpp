@@ -1,0 +1,62 @@
+// The line height given to a text area's paragraphs stays on every paragraph whatever edits the
+// document sees.
+#include "ui/TextLineHeight.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+class TextLineHeightTest : public QObject {
+    Q_OBJECT
+
+    static bool everyParagraphAt(const QTextDocument& document, qreal percent) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight ||
+                !qFuzzyCompare(format.lineHeight(), percent)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private slots:
+    void keptThroughEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("replace all") << "replace";
+        QTest::newRow("enter at the end") << "enter";
+        QTest::newRow("paste of several lines in the middle") << "paste";
+        QTest::newRow("clear") << "clear";
+    }
+    void keptThroughEdits() {
+        QFETCH(QString, edit);
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("one\ntwo"));
+        TextLineHeight height;
+        height.setLineHeight(1.5);
+        height.attach(&document);
+        QVERIFY(everyParagraphAt(document, 150));
+
+        QTextCursor cursor(&document);
+        if (edit == "replace") {
+            document.setPlainText(QStringLiteral("a\nb\nc"));
+        } else if (edit == "enter") {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("\nthree"));
+        } else if (edit == "paste") {
+            cursor.setPosition(2);
+            cursor.insertText(QStringLiteral("x\ny\nz"));
+        } else {
+            document.clear();
+        }
+        QVERIFY(everyParagraphAt(document, 150));
+
+        // A new height reaches every paragraph.
+        height.setLineHeight(1.4);
+        QVERIFY(everyParagraphAt(document, 140));
+    }
+};
+
+QTEST_MAIN(TextLineHeightTest)
+#include "tst_text_line_height.moc"
