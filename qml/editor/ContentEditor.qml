@@ -176,6 +176,8 @@ FocusScope {
             objectName: "formulaOverlay"
             x: area.leftPadding
             y: area.topPadding
+            width: area.width - area.leftPadding - area.rightPadding
+            height: area.height - area.topPadding - area.bottomPadding
             highlighter: highlighter
         }
 

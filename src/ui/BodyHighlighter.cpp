@@ -135,8 +135,9 @@ void BodyHighlighter::setTextArea(QQuickItem* item) {
                                    SIGNAL(selectionEndChanged())}) {
             connect(item, signal, this, SLOT(followSelectionSlot()));
         }
-        // Formula pictures follow the text's size.
+        // Formula pictures follow the text's size; those wider than a line follow its width.
         connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(rehighlight()));
+        connect(item, SIGNAL(widthChanged()), this, SLOT(widthChanged()));
     }
     attach(doc);
     emit textAreaChanged();
@@ -392,6 +393,34 @@ FormulaRequest BodyHighlighter::requestFor(const QString& tex, bool display) con
     return request;
 }
 
+qreal BodyHighlighter::availableWidth() const {
+    if (m_textArea) {
+        return m_textArea->width() - m_textArea->property("leftPadding").toReal() -
+               m_textArea->property("rightPadding").toReal();
+    }
+    return document() ? document()->textWidth() : 0;
+}
+
+void BodyHighlighter::widthChanged() {
+    if (!document()) {
+        return;
+    }
+    const qreal room = availableWidth();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const auto* data = static_cast<const BlockData*>(block.userData());
+        if (!data) {
+            continue;
+        }
+        for (const PlacedFormula& formula : data->formulas) {
+            if (formula.reserved < formula.image.size.width() ||
+                formula.image.size.width() > room - 1) {
+                rehighlightBlock(block);
+                break;
+            }
+        }
+    }
+}
+
 void BodyHighlighter::formulaArrived(const FormulaRequest& request, const FormulaImage& image) {
     Q_UNUSED(image);
     m_requested.remove(request);
@@ -486,7 +515,13 @@ void BodyHighlighter::highlightBlock(const QString& text) {
                         up.setProperty(QTextFormat::FontPixelSize,
                                        std::max(1, int(std::ceil(image->baseline))));
                         up.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                        up.setFontLetterSpacing(image->size.width());
+                        // A picture wider than the line keeps only the line's width (it is cut
+                        // there): a wider character would leave its line without the height.
+                        qreal reserved = image->size.width();
+                        if (const qreal room = availableWidth(); room > 0) {
+                            reserved = std::min(reserved, std::max<qreal>(1, room - 1));
+                        }
+                        up.setFontLetterSpacing(reserved);
                         QTextCharFormat down = familyFormat(kDescentFamily);
                         down.setProperty(QTextFormat::FontPixelSize,
                                          std::max(1, int(std::ceil(image->descent()))));
@@ -495,7 +530,7 @@ void BodyHighlighter::highlightBlock(const QString& text) {
                         format(at + 2, end, zeroFormat());
                         if (at >= blockStart && at < blockEnd) {
                             formulas.append(
-                                PlacedFormula{int(at - blockStart), int(length), *image});
+                                PlacedFormula{int(at - blockStart), int(length), reserved, *image});
                         }
                         break;
                     }

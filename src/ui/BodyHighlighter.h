@@ -44,8 +44,9 @@ class BodyHighlighter : public QSyntaxHighlighter {
 public:
     // A typeset formula shown in a paragraph: its picture goes where its first "$" is.
     struct PlacedFormula {
-        int position = 0;  // of the first "$", within the paragraph's text
-        int length = 0;    // of the source
+        int position = 0;    // of the first "$", within the paragraph's text
+        int length = 0;      // of the source
+        qreal reserved = 0;  // the width kept for it: the picture's, at most the line's
         FormulaImage image;
     };
     // What a paragraph holds besides its formats: its typeset formulas.
@@ -99,6 +100,7 @@ protected:
 
 private slots:
     void followSelectionSlot();
+    void widthChanged();
 
 private:
     void beforeChange(int position, int removed, int added);
@@ -109,6 +111,8 @@ private:
     void rehighlightRange(qsizetype from, qsizetype to);
     void formulaArrived(const FormulaRequest& request, const FormulaImage& image);
     FormulaRequest requestFor(const QString& tex, bool display) const;
+    // The width lines are laid out in; 0 when unbounded.
+    qreal availableWidth() const;
     // The top-level nodes that overlap [from, to], or touch `from` when from == to.
     std::pair<std::size_t, std::size_t> nodesAround(qsizetype from, qsizetype to) const;
     const QTextCharFormat& styleFormat(const RunStyle& style);

@@ -203,20 +203,22 @@ TestCase {
     }
     function test_look(data) {
         const body = "Some **bold** and *italic* text $$x^2+\\frac{1}{2}$$ inline\n"
-                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\n$$a +\nb$$ over lines\nlast line"
+                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\n$$a +\nb$$ over lines\nlast line\n"
+                   + "$$\\sum_{i=1}^{n} i^2 = \\frac{n(n+1)(2n+1)}{6} + \\int_0^\\infty e^{-x^2}dx"
+                   + " + \\alpha\\beta\\gamma\\delta\\epsilon\\zeta\\eta\\theta$$"
         const backdrop = createTemporaryObject(backdropComponent, testCase)
         const controller = TestData.makeContentEditorController(body, [])
         const editor = editorComponent.createObject(backdrop, { controller: controller })
         const area = editor.textArea
         area.forceActiveFocus()
         if (data.cursor === -1)
-            area.cursorPosition = body.length
+            area.cursorPosition = body.indexOf("last line") + 2
         else if (data.cursor === -2)
             area.select(5, 40)
         else
             area.cursorPosition = data.cursor
         const overlay = findChild(area, "formulaOverlay")
-        tryVerify(() => overlay.count === (data.cursor === 36 ? 2 : 3), 30000)
+        tryVerify(() => overlay.count === (data.cursor === 36 ? 3 : 4), 30000)
         wait(50)
         let saved = false
         backdrop.grabToImage(function(result) {
