@@ -182,6 +182,24 @@ TestCase {
         compare(other.text, body)
     }
 
+    // The context menu offers cut, copy, paste and select all.
+    function test_context_menu() {
+        const body = "one **two** three"
+        const editor = makeEditor(body)
+        const menu = findChild(editor.textArea, "contentContextMenu")
+        mouseClick(editor.textArea, 10, 5, Qt.RightButton)
+        tryVerify(() => menu.opened)
+        verify(!menu.itemAt(0).enabled)  // nothing selected: nothing to cut
+        menu.itemAt(3).triggered()
+        compare(editor.textArea.selectedText, body)
+        compare(editor.controller.selectionStart, 0)
+        compare(editor.controller.selectionEnd, body.length)
+        menu.itemAt(0).triggered()  // cut
+        compare(editor.controller.text, "")
+        menu.itemAt(2).triggered()  // paste
+        compare(editor.controller.text, body)
+    }
+
     function test_focus_follows_controller() {
         const editor = makeEditor("abc")
         editor.textArea.focus = false
