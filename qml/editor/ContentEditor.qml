@@ -169,6 +169,7 @@ FocusScope {
             textArea: area
             accentColor: Theme.accent
             textColor: area.color
+            lineHeight: S.cardContent.lineHeight
         }
         BodyFormulaOverlay {
             objectName: "formulaOverlay"
