@@ -122,8 +122,6 @@ FocusScope {
         placeholderText: Tr.t("Content")
         font: S.cardContent.font
         color: S.cardContent.color
-        selectionColor: Theme.accent
-        selectedTextColor: "white"
 
         onTextChanged: root._report(true)
         onCursorPositionChanged: root._report(false)
@@ -171,6 +169,7 @@ FocusScope {
             textArea: area
             accentColor: Theme.accent
             textColor: area.color
+            lineHeight: S.cardContent.lineHeight
         }
         // The body's line height, as in the reading view.
         TextLineHeight {
@@ -181,6 +180,8 @@ FocusScope {
             objectName: "formulaOverlay"
             x: area.leftPadding
             y: area.topPadding
+            width: area.width - area.leftPadding - area.rightPadding
+            height: area.height - area.topPadding - area.bottomPadding
             highlighter: highlighter
         }
 
@@ -203,21 +204,25 @@ FocusScope {
             }
 
             MenuItem {
+                objectName: "menuCut"
                 text: Tr.t("Cut")
                 enabled: area.selectedText.length > 0 && !area.readOnly
                 onTriggered: area.cut()
             }
             MenuItem {
+                objectName: "menuCopy"
                 text: Tr.t("Copy")
                 enabled: area.selectedText.length > 0
                 onTriggered: area.copy()
             }
             MenuItem {
+                objectName: "menuPaste"
                 text: Tr.t("Paste")
                 enabled: area.canPaste
                 onTriggered: area.paste()
             }
             MenuItem {
+                objectName: "menuSelectAll"
                 text: Tr.t("Select all")
                 enabled: area.length > 0
                 onTriggered: area.selectAll()

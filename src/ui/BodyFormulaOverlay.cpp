@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 BodyFormulaOverlay::BodyFormulaOverlay(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
@@ -182,7 +184,16 @@ QSGNode* BodyFormulaOverlay::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDa
         node->setTexture(texture);
         node->setOwnsTexture(false);
         node->setFiltering(QSGTexture::Linear);
-        node->setRect(p.rect);
+        // A picture wider than the field is cut at the field's right edge.
+        QRectF rect = p.rect;
+        QRectF source(QPointF(0, 0), p.image.size());
+        if (width() > 0 && rect.right() > width() && rect.width() > 0) {
+            const qreal shown = std::max<qreal>(0, width() - rect.left());
+            source.setWidth(source.width() * shown / rect.width());
+            rect.setWidth(shown);
+        }
+        node->setRect(rect);
+        node->setSourceRect(source);
         root->appendChildNode(node);
     }
     // Pictures no longer shown let go of their textures.

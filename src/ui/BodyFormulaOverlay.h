@@ -16,9 +16,11 @@ class QSGTexture;
 // for them. It is a child of the text area placed at its padding, so it moves with the text
 // when the field scrolls; the pictures' places are taken from the document's layout and taken
 // again whenever the layout, the formulas or the input method's pre-edit change (text after a
-// pre-edit in the same paragraph is laid out that much further on).
+// pre-edit in the same paragraph is laid out that much further on). A picture wider than the
+// overlay is cut at its right edge.
 //
 // QML: BodyFormulaOverlay { parent: area; x: area.leftPadding; y: area.topPadding
+//                           width: area.width - area.leftPadding - area.rightPadding
 //                           highlighter: highlighter }
 class BodyFormulaOverlay : public QQuickItem {
     Q_OBJECT

@@ -6,8 +6,10 @@
 #include "ui/CardBodyText.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -135,8 +137,9 @@ void BodyHighlighter::setTextArea(QQuickItem* item) {
                                    SIGNAL(selectionEndChanged())}) {
             connect(item, signal, this, SLOT(followSelectionSlot()));
         }
-        // Formula pictures follow the text's size.
-        connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(rehighlight()));
+        // Formula pictures follow the text's size; those wider than a line follow its width.
+        connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(fontChanged()));
+        connect(item, SIGNAL(widthChanged()), this, SLOT(widthChanged()));
     }
     attach(doc);
     emit textAreaChanged();
@@ -160,6 +163,9 @@ void BodyHighlighter::attach(QTextDocument* doc) {
         connect(doc, &QTextDocument::contentsChange, this, &BodyHighlighter::afterChange);
         parse();
         m_applied = liveSelection();
+        if (!qFuzzyCompare(m_lineHeight, 1.0)) {
+            applyLineHeight(0, doc->characterCount());
+        }
     }
 }
 
@@ -180,6 +186,72 @@ void BodyHighlighter::setTextColor(const QColor& color) {
     m_textColor = color;
     rehighlight();
     emit textColorChanged();
+}
+
+void BodyHighlighter::setLineHeight(qreal lineHeight) {
+    if (qFuzzyCompare(m_lineHeight, lineHeight)) {
+        return;
+    }
+    m_lineHeight = lineHeight;
+    if (document()) {
+        applyLineHeight(0, document()->characterCount());
+    }
+    emit lineHeightChanged();
+}
+
+bool BodyHighlighter::hasLineHeight(const QTextBlock& block) const {
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal distance = lineDistance();
+    if (distance <= 0) {
+        return !format.hasProperty(QTextFormat::LineHeight) ||
+               format.lineHeightType() == QTextBlockFormat::SingleHeight;
+    }
+    return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
+           qFuzzyCompare(format.lineHeight(), distance);
+}
+
+// The room added below each line: as in card bodies read elsewhere, the text's own line height
+// times (lineHeight - 1), the same on lines that hold a formula.
+qreal BodyHighlighter::lineDistance() const {
+    if (!document() || m_lineHeight <= 1.0) {
+        return 0;
+    }
+    return std::round(QFontMetricsF(document()->defaultFont()).height() * (m_lineHeight - 1.0) *
+                      4) /
+           4;
+}
+
+// Line height is a paragraph format, so unlike the highlighting it is written into the document.
+// New paragraphs mostly take it from the one they split from; pasted ones may not.
+void BodyHighlighter::applyLineHeight(int from, int to) {
+    QTextDocument* doc = document();
+    if (!doc) {
+        return;
+    }
+    QTextBlock first = doc->findBlock(from);
+    while (first.isValid() && first.position() <= to && hasLineHeight(first)) {
+        first = first.next();
+    }
+    if (!first.isValid() || first.position() > to) {
+        return;
+    }
+    QTextBlockFormat format;
+    if (const qreal distance = lineDistance(); distance > 0) {
+        format.setLineHeight(distance, QTextBlockFormat::LineDistanceHeight);
+    } else {
+        format.setLineHeight(100, QTextBlockFormat::SingleHeight);
+    }
+    QTextCursor cursor(doc);
+    cursor.setPosition(first.position());
+    cursor.setPosition(std::min(to, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+    cursor.mergeBlockFormat(format);
+}
+
+void BodyHighlighter::fontChanged() {
+    if (document()) {
+        applyLineHeight(0, document()->characterCount());
+    }
+    rehighlight();
 }
 
 void BodyHighlighter::setSelection(SelectionRange selection) {
@@ -284,6 +356,12 @@ void BodyHighlighter::beforeChange(int position, int removed, int added) {
 
 void BodyHighlighter::afterChange(int position, int removed, int added) {
     Q_UNUSED(removed);
+    if (added > 0 && !qFuzzyCompare(m_lineHeight, 1.0)) {
+        // Not while the document is reporting its change: just after.
+        QMetaObject::invokeMethod(
+            this, [this, position, added] { applyLineHeight(position, position + added); },
+            Qt::QueuedConnection);
+    }
     if (m_extraFrom >= 0) {
         // The highlighter has just formatted the edited paragraphs; format the others.
         const QTextBlock first = document()->findBlock(position);
@@ -392,6 +470,34 @@ FormulaRequest BodyHighlighter::requestFor(const QString& tex, bool display) con
     return request;
 }
 
+qreal BodyHighlighter::availableWidth() const {
+    if (m_textArea) {
+        return m_textArea->width() - m_textArea->property("leftPadding").toReal() -
+               m_textArea->property("rightPadding").toReal();
+    }
+    return document() ? document()->textWidth() : 0;
+}
+
+void BodyHighlighter::widthChanged() {
+    if (!document()) {
+        return;
+    }
+    const qreal room = availableWidth();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const auto* data = static_cast<const BlockData*>(block.userData());
+        if (!data) {
+            continue;
+        }
+        for (const PlacedFormula& formula : data->formulas) {
+            if (formula.reserved < formula.image.size.width() ||
+                formula.image.size.width() > room - 1) {
+                rehighlightBlock(block);
+                break;
+            }
+        }
+    }
+}
+
 void BodyHighlighter::formulaArrived(const FormulaRequest& request, const FormulaImage& image) {
     Q_UNUSED(image);
     m_requested.remove(request);
@@ -486,7 +592,13 @@ void BodyHighlighter::highlightBlock(const QString& text) {
                         up.setProperty(QTextFormat::FontPixelSize,
                                        std::max(1, int(std::ceil(image->baseline))));
                         up.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                        up.setFontLetterSpacing(image->size.width());
+                        // A picture wider than the line keeps only the line's width (it is cut
+                        // there): a wider character would leave its line without the height.
+                        qreal reserved = image->size.width();
+                        if (const qreal room = availableWidth(); room > 0) {
+                            reserved = std::min(reserved, std::max<qreal>(1, room - 1));
+                        }
+                        up.setFontLetterSpacing(reserved);
                         QTextCharFormat down = familyFormat(kDescentFamily);
                         down.setProperty(QTextFormat::FontPixelSize,
                                          std::max(1, int(std::ceil(image->descent()))));
@@ -495,7 +607,7 @@ void BodyHighlighter::highlightBlock(const QString& text) {
                         format(at + 2, end, zeroFormat());
                         if (at >= blockStart && at < blockEnd) {
                             formulas.append(
-                                PlacedFormula{int(at - blockStart), int(length), *image});
+                                PlacedFormula{int(at - blockStart), int(length), reserved, *image});
                         }
                         break;
                     }

@@ -40,12 +40,15 @@ class BodyHighlighter : public QSyntaxHighlighter {
     Q_PROPERTY(QQuickItem* textArea READ textArea WRITE setTextArea NOTIFY textAreaChanged)
     Q_PROPERTY(QColor accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY textColorChanged)
+    // Line height as a multiple of the font's (1 leaves the paragraphs as they are).
+    Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
 
 public:
     // A typeset formula shown in a paragraph: its picture goes where its first "$" is.
     struct PlacedFormula {
-        int position = 0;  // of the first "$", within the paragraph's text
-        int length = 0;    // of the source
+        int position = 0;    // of the first "$", within the paragraph's text
+        int length = 0;      // of the source
+        qreal reserved = 0;  // the width kept for it: the picture's, at most the line's
         FormulaImage image;
     };
     // What a paragraph holds besides its formats: its typeset formulas.
@@ -72,6 +75,8 @@ public:
     void setAccentColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
+    qreal lineHeight() const { return m_lineHeight; }
+    void setLineHeight(qreal lineHeight);
 
     // Without a text area (tests, tools): highlight `document`, with the selection given by
     // setSelection.
@@ -91,6 +96,7 @@ signals:
     void textAreaChanged();
     void accentColorChanged();
     void textColorChanged();
+    void lineHeightChanged();
     // The formulas shown changed: their pictures must be placed again.
     void formulasChanged();
 
@@ -99,6 +105,8 @@ protected:
 
 private slots:
     void followSelectionSlot();
+    void widthChanged();
+    void fontChanged();
 
 private:
     void beforeChange(int position, int removed, int added);
@@ -109,6 +117,12 @@ private:
     void rehighlightRange(qsizetype from, qsizetype to);
     void formulaArrived(const FormulaRequest& request, const FormulaImage& image);
     FormulaRequest requestFor(const QString& tex, bool display) const;
+    // Gives the paragraphs in [from, to] the line height, when they do not have it yet.
+    void applyLineHeight(int from, int to);
+    bool hasLineHeight(const QTextBlock& block) const;
+    qreal lineDistance() const;
+    // The width lines are laid out in; 0 when unbounded.
+    qreal availableWidth() const;
     // The top-level nodes that overlap [from, to], or touch `from` when from == to.
     std::pair<std::size_t, std::size_t> nodesAround(qsizetype from, qsizetype to) const;
     const QTextCharFormat& styleFormat(const RunStyle& style);
@@ -117,6 +131,7 @@ private:
     QPointer<FormulaTypesetter> m_typesetter;
     QColor m_accentColor = QColor(0x1a, 0x73, 0xe8);
     QColor m_textColor = Qt::black;
+    qreal m_lineHeight = 1.0;
     SelectionRange m_selection;  // without a text area
     // The selection the paragraphs are formatted for.
     SelectionRange m_applied;

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -180,6 +181,33 @@ private slots:
         m_highlighter->rehighlight();
         QCOMPARE(describe(*m_doc), QStringLiteral(".....|....."));
         QTRY_COMPARE_WITH_TIMEOUT(describe(*m_doc), QStringLiteral("^vzzz|zzz.."), 30000);
+    }
+
+    // The line height reaches every paragraph, pasted ones included, and adds the same room
+    // below each line.
+    void lineHeightReachesEveryParagraph() {
+        m_doc->setPlainText(QStringLiteral("one\ntwo"));
+        m_highlighter->setLineHeight(1.5);
+        const auto distances = [this] {
+            QList<qreal> out;
+            for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+                out << (b.blockFormat().lineHeightType() == QTextBlockFormat::LineDistanceHeight
+                            ? b.blockFormat().lineHeight()
+                            : 0);
+            }
+            return out;
+        };
+        const qreal distance = distances().first();
+        QVERIFY(distance > 0);
+        QCOMPARE(distances(), (QList<qreal>{distance, distance}));
+        QTextCursor cursor(m_doc.get());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertFragment(
+            QTextDocumentFragment::fromPlainText(QStringLiteral("\nthree\nfour")));
+        QTRY_COMPARE(distances(), (QList<qreal>{distance, distance, distance, distance}));
+        QCOMPARE(m_doc->toPlainText(), QStringLiteral("one\ntwo\nthree\nfour"));
+        m_highlighter->setLineHeight(1.0);
+        QCOMPARE(distances(), (QList<qreal>{0, 0, 0, 0}));
     }
 
     // Typing formats the edited paragraph only; a cursor move formats only the paragraphs whose

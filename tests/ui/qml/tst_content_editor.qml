@@ -182,6 +182,24 @@ TestCase {
         compare(other.text, body)
     }
 
+    // The context menu offers cut, copy, paste and select all.
+    function test_context_menu() {
+        const body = "one **two** three"
+        const editor = makeEditor(body)
+        const menu = findChild(editor.textArea, "contentContextMenu")
+        mouseClick(editor.textArea, 10, 5, Qt.RightButton)
+        tryVerify(() => menu.opened)
+        verify(!menu.itemAt(0).enabled)  // nothing selected: nothing to cut
+        menu.itemAt(3).triggered()
+        compare(editor.textArea.selectedText, body)
+        compare(editor.controller.selectionStart, 0)
+        compare(editor.controller.selectionEnd, body.length)
+        menu.itemAt(0).triggered()  // cut
+        compare(editor.controller.text, "")
+        menu.itemAt(2).triggered()  // paste
+        compare(editor.controller.text, body)
+    }
+
     function test_focus_follows_controller() {
         const editor = makeEditor("abc")
         editor.textArea.focus = false
@@ -203,20 +221,22 @@ TestCase {
     }
     function test_look(data) {
         const body = "Some **bold** and *italic* text $$x^2+\\frac{1}{2}$$ inline\n"
-                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\n$$a +\nb$$ over lines\nlast line"
+                   + "* first item\n* second [[Card]]\n$$\\sum_{i=1}^n i$$\n$$a +\nb$$ over lines\nlast line\n"
+                   + "$$\\sum_{i=1}^{n} i^2 = \\frac{n(n+1)(2n+1)}{6} + \\int_0^\\infty e^{-x^2}dx"
+                   + " + \\alpha\\beta\\gamma\\delta\\epsilon\\zeta\\eta\\theta$$"
         const backdrop = createTemporaryObject(backdropComponent, testCase)
         const controller = TestData.makeContentEditorController(body, [])
         const editor = editorComponent.createObject(backdrop, { controller: controller })
         const area = editor.textArea
         area.forceActiveFocus()
         if (data.cursor === -1)
-            area.cursorPosition = body.length
+            area.cursorPosition = body.indexOf("last line") + 2
         else if (data.cursor === -2)
             area.select(5, 40)
         else
             area.cursorPosition = data.cursor
         const overlay = findChild(area, "formulaOverlay")
-        tryVerify(() => overlay.count === (data.cursor === 36 ? 2 : 3), 30000)
+        tryVerify(() => overlay.count === (data.cursor === 36 ? 3 : 4), 30000)
         wait(50)
         let saved = false
         backdrop.grabToImage(function(result) {
