@@ -171,11 +171,6 @@ FocusScope {
             textColor: area.color
             lineHeight: S.cardContent.lineHeight
         }
-        // The body's line height, as in the reading view.
-        TextLineHeight {
-            textArea: area
-            lineHeight: S.cardContent.lineHeight
-        }
         BodyFormulaOverlay {
             objectName: "formulaOverlay"
             x: area.leftPadding
