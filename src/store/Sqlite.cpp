@@ -118,7 +118,18 @@ std::string_view Statement::utf8(int column) const {
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int size = sqlite3_column_bytes(m_stmt, column);
-    return data ? QString::fromUtf8(data, size) : QString();
+    if (!data) {
+        return QString();
+    }
+    QString text = QString::fromUtf8(data, size);
+    // The decoder reserves one UTF-16 unit per byte; text outside ASCII needs fewer (a Chinese
+    // character takes three bytes and one unit). A body keeps only the room it needs, so that
+    // a whole collection is held at its real size; the decoding buffer is freed at once and
+    // taken again by the next long text.
+    if (text.capacity() - text.size() > 32) {
+        return QString(text.constData(), text.size());
+    }
+    return text;
 }
 
 qint64 Statement::int64(int column) const {
