@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -85,61 +86,126 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
     return cards;
 }
 
-QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCardRow>& rows,
-                                                      const QList<MetaCardTagNameRow>& tags,
-                                                      const QList<CardLinkRow>& edges,
-                                                      const QList<CardLinkRow>& references) {
-    // Cards by position in `rows`; a link is kept only when both its cards are there, as an
-    // inner join with the card table keeps it. Short cards share the rows' id and title texts.
-    QHash<QString, qsizetype> indexOf;
-    indexOf.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        indexOf.insert(rows[i].id, i);
-    }
-    auto find = [&indexOf](const QString& id) {
-        const auto it = indexOf.constFind(id);
-        return it == indexOf.cend() ? qsizetype(-1) : it.value();
-    };
-    auto shortAt = [&rows](qsizetype i) { return shortCard(rows[i].id, rows[i].title); };
+namespace {
 
-    struct Relations {
-        QStringList tags;
-        QList<MetaCard> from;
-        QList<MetaCard> to;
-        QList<MetaCard> references;
-        QList<MetaCard> referenced;
+// The links of one relation kind grouped by card, in link order within each card: the other
+// ends of card i's links are at(i) (a compressed sparse row form).
+class LinksByCard {
+public:
+    template <class Key, class Value>
+    LinksByCard(size_t cards, const std::vector<CardLinkAt>& links, Key key, Value value)
+        : m_starts(cards + 1, 0), m_others(links.size()) {
+        for (const CardLinkAt& link : links) {
+            ++m_starts[size_t(key(link)) + 1];
+        }
+        for (size_t i = 0; i < cards; ++i) {
+            m_starts[i + 1] += m_starts[i];
+        }
+        std::vector<qint32> next(m_starts.begin(), m_starts.end() - 1);
+        for (const CardLinkAt& link : links) {
+            m_others[size_t(next[size_t(key(link))]++)] = value(link);
+        }
+    }
+
+    std::span<const qint32> at(size_t card) const {
+        return std::span<const qint32>(m_others).subspan(
+            size_t(m_starts[card]), size_t(m_starts[card + 1] - m_starts[card]));
+    }
+
+private:
+    std::vector<qint32> m_starts;
+    std::vector<qint32> m_others;
+};
+
+qint32 cardOf(const CardLinkAt& link) {
+    return link.card;
+}
+
+qint32 otherOf(const CardLinkAt& link) {
+    return link.other;
+}
+
+}  // namespace
+
+namespace {
+
+// A card with its own texts and times from a row, or from an earlier version of the card, and
+// the given relations.
+MetaCard withRelations(const MetaCardRow& row, QList<MetaCard> from, QList<MetaCard> referenced,
+                       QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+    return MetaCard::fromRow(row, std::move(from), std::move(referenced), std::move(references),
+                             std::move(tags), std::move(to));
+}
+
+MetaCard withRelations(const MetaCard& earlier, QList<MetaCard> from, QList<MetaCard> referenced,
+                       QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+    return MetaCard{.id = earlier.id,
+                    .title = earlier.title,
+                    .content = earlier.content,
+                    .createdAt = earlier.createdAt,
+                    .updatedAt = earlier.updatedAt,
+                    .tags = std::move(tags),
+                    .from = std::move(from),
+                    .references = std::move(references),
+                    .referenced = std::move(referenced),
+                    .to = std::move(to)};
+}
+
+template <class Source>
+QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags,
+                             const std::vector<CardLinkAt>& edges,
+                             const std::vector<CardLinkAt>& references) {
+    // Each list is made at its exact size, holding no spare room, and filled at once, in the
+    // order of the links. Short cards share the rows' id and title texts.
+    const size_t count = size_t(rows.size());
+    const LinksByCard tagNames(count, tags.links, cardOf, otherOf);
+    const LinksByCard parents(count, edges, cardOf, otherOf);
+    const LinksByCard children(count, edges, otherOf, cardOf);
+    const LinksByCard referred(count, references, cardOf, otherOf);
+    const LinksByCard referring(count, references, otherOf, cardOf);
+    auto shortCards = [&rows](std::span<const qint32> positions) {
+        QList<MetaCard> cards;
+        if (!positions.empty()) {
+            cards.reserve(qsizetype(positions.size()));
+            for (const qint32 i : positions) {
+                cards.append(shortCard(rows[i].id, rows[i].title));
+            }
+        }
+        return cards;
     };
-    std::vector<Relations> relations(size_t(rows.size()));
-    for (const MetaCardTagNameRow& row : tags) {
-        if (const qsizetype i = find(row.metaCardId); i >= 0) {
-            relations[size_t(i)].tags.append(row.name);
-        }
-    }
-    for (const CardLinkRow& row : edges) {
-        const qsizetype child = find(row.metaCardId);
-        const qsizetype parent = child < 0 ? -1 : find(row.otherId);
-        if (parent >= 0) {
-            relations[size_t(child)].from.append(shortAt(parent));
-            relations[size_t(parent)].to.append(shortAt(child));
-        }
-    }
-    for (const CardLinkRow& row : references) {
-        const qsizetype referring = find(row.metaCardId);
-        const qsizetype referred = referring < 0 ? -1 : find(row.otherId);
-        if (referred >= 0) {
-            relations[size_t(referring)].references.append(shortAt(referred));
-            relations[size_t(referred)].referenced.append(shortAt(referring));
-        }
-    }
+
     QList<MetaCard> cards;
     cards.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        Relations& r = relations[size_t(i)];
-        cards.append(MetaCard::fromRow(rows[i], std::move(r.from), std::move(r.referenced),
-                                       std::move(r.references), std::move(r.tags),
-                                       std::move(r.to)));
+    for (size_t i = 0; i < count; ++i) {
+        QStringList cardTags;
+        const std::span<const qint32> names = tagNames.at(i);
+        if (!names.empty()) {
+            cardTags.reserve(qsizetype(names.size()));
+            for (const qint32 name : names) {
+                cardTags.append(tags.names[name]);
+            }
+        }
+        cards.append(withRelations(rows[qsizetype(i)], shortCards(parents.at(i)),
+                                   shortCards(referring.at(i)), shortCards(referred.at(i)),
+                                   std::move(cardTags), shortCards(children.at(i))));
     }
     return cards;
+}
+
+}  // namespace
+
+QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCardRow>& rows,
+                                                      const CardTagLinks& tags,
+                                                      const std::vector<CardLinkAt>& edges,
+                                                      const std::vector<CardLinkAt>& references) {
+    return assembleFrom(rows, tags, edges, references);
+}
+
+QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCard>& cards,
+                                                      const CardTagLinks& tags,
+                                                      const std::vector<CardLinkAt>& edges,
+                                                      const std::vector<CardLinkAt>& references) {
+    return assembleFrom(cards, tags, edges, references);
 }
 
 // ---- Reading cards -----------------------------------------------------------------------
@@ -168,9 +234,11 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         QList<MetaCardRow> rows;
         std::optional<QList<MetaCardTagJoinRow>> tags;
         // For the list of every card, instead of the three above.
-        std::optional<QList<MetaCardTagNameRow>> tagNames;
-        std::optional<QList<CardLinkRow>> edgeLinks;
-        std::optional<QList<CardLinkRow>> referenceLinks;
+        std::shared_ptr<const CardPositions> positions;
+        QList<MetaCard> lastCards;  // the latest cards made from these rows
+        std::optional<CardTagLinks> tagLinks;
+        std::optional<std::vector<CardLinkAt>> edgeLinks;
+        std::optional<std::vector<CardLinkAt>> referenceLinks;
         std::optional<QList<EdgeJoinRow>> edges;
         std::optional<QList<ReferenceJoinRow>> references;
         Subscription tagsWatch;
@@ -181,8 +249,15 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         void produce() {
             if (tags && edges && references) {
                 sink(assemble(rows, *tags, *edges, *references));
-            } else if (tagNames && edgeLinks && referenceLinks) {
-                sink(assembleEveryCard(rows, *tagNames, *edgeLinks, *referenceLinks));
+            } else if (tagLinks && edgeLinks && referenceLinks) {
+                // The rows are needed only for the first assembly; later ones (after a change
+                // of the links alone) take the same texts and times from the cards.
+                lastCards =
+                    rows.isEmpty()
+                        ? assembleEveryCard(lastCards, *tagLinks, *edgeLinks, *referenceLinks)
+                        : assembleEveryCard(rows, *tagLinks, *edgeLinks, *referenceLinks);
+                rows = {};
+                sink(lastCards);
             }
         }
     };
@@ -200,28 +275,32 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         s->edgesWatch.cancel();
         s->referencesWatch.cancel();
         s->tags.reset();
-        s->tagNames.reset();
+        s->tagLinks.reset();
         s->edgeLinks.reset();
         s->referenceLinks.reset();
         s->edges.reset();
         s->references.reset();
         s->rows = std::move(rows);
+        s->lastCards = {};
         if (everyCard) {
+            // The links are read as positions in these rows.
+            s->positions = std::make_shared<const CardPositions>(s->rows);
             s->tagsWatch =
-                database->watchListAllMetaCardTagRows([weak](QList<MetaCardTagNameRow> result) {
+                database->watchListAllMetaCardTagLinks(s->positions, [weak](CardTagLinks result) {
                     if (const auto s = weak.lock()) {
-                        s->tagNames = std::move(result);
+                        s->tagLinks = std::move(result);
                         s->produce();
                     }
                 });
-            s->edgesWatch = database->watchListAllEdgeRows([weak](QList<CardLinkRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->edgeLinks = std::move(result);
-                    s->produce();
-                }
-            });
-            s->referencesWatch =
-                database->watchListAllReferenceRows([weak](QList<CardLinkRow> result) {
+            s->edgesWatch = database->watchListAllEdgeLinks(
+                s->positions, [weak](std::vector<CardLinkAt> result) {
+                    if (const auto s = weak.lock()) {
+                        s->edgeLinks = std::move(result);
+                        s->produce();
+                    }
+                });
+            s->referencesWatch = database->watchListAllReferenceLinks(
+                s->positions, [weak](std::vector<CardLinkAt> result) {
                     if (const auto s = weak.lock()) {
                         s->referenceLinks = std::move(result);
                         s->produce();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DraftStorage;
 class MyDatabase;
@@ -77,12 +78,16 @@ public:
                                     const QList<MetaCardTagJoinRow>& tags,
                                     const QList<EdgeJoinRow>& edges,
                                     const QList<ReferenceJoinRow>& references);
-    // The same for rows that are every card, from the relation reads over every card: links
-    // to a card not in `rows` are dropped, and the short cards take their titles from `rows`.
+    // The same for rows that are every card, from the relation reads over every card, whose
+    // links give positions in `rows`; the short cards take their ids and titles from `rows`.
     static QList<MetaCard> assembleEveryCard(const QList<MetaCardRow>& rows,
-                                             const QList<MetaCardTagNameRow>& tags,
-                                             const QList<CardLinkRow>& edges,
-                                             const QList<CardLinkRow>& references);
+                                             const CardTagLinks& tags,
+                                             const std::vector<CardLinkAt>& edges,
+                                             const std::vector<CardLinkAt>& references);
+    // The same again from the cards an earlier assembly made of the same rows.
+    static QList<MetaCard> assembleEveryCard(const QList<MetaCard>& cards, const CardTagLinks& tags,
+                                             const std::vector<CardLinkAt>& edges,
+                                             const std::vector<CardLinkAt>& references);
 
 private:
     // `everyCard`: the rows are every card, so the relation reads go unfiltered.
