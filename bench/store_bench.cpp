@@ -130,17 +130,16 @@ void breakdown(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     auto lap = [&timer] { return double(timer.nsecsElapsed()) * 1e-6; };
-    const QList<MetaCardRow> rows = database.listMetaCards();
+    QList<MetaCard> cards = database.listMetaCardsWithoutRelations();
     const double t1 = lap();
-    const CardPositions positions(rows);
+    const CardPositions positions(cards);
     const CardTagLinks tags = database.listAllMetaCardTagLinks(positions);
     const double t2 = lap();
     const std::vector<CardLinkAt> edges = database.listAllEdgeLinks(positions);
     const double t3 = lap();
     const std::vector<CardLinkAt> references = database.listAllReferenceLinks(positions);
     const double t4 = lap();
-    const QList<MetaCard> cards =
-        MetaCardRepository::assembleEveryCard(rows, tags, edges, references);
+    MetaCardRepository::supplyRelations(cards, tags, edges, references);
     const double t5 = lap();
     std::printf(
         "   breakdown: cards %.1f ms, positions and tags %.1f ms, parents %.1f ms, references %.1f "

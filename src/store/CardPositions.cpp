@@ -25,13 +25,12 @@ void appendUtf8(std::string& bytes, const QString& id) {
 
 }  // namespace
 
-CardPositions::CardPositions(const QList<MetaCardRow>& rows) {
-    m_ends.reserve(size_t(rows.size()));
-    m_bytes.reserve(size_t(rows.size()) * 21);  // new ids are 21 ASCII characters
-    for (const MetaCardRow& row : rows) {
-        appendUtf8(m_bytes, row.id);
-        m_ends.push_back(std::uint32_t(m_bytes.size()));
-    }
+void CardPositions::add(const QString& id) {
+    appendUtf8(m_bytes, id);
+    m_ends.push_back(std::uint32_t(m_bytes.size()));
+}
+
+void CardPositions::index() {
     // At most half full, so that probes stay short.
     const size_t capacity = std::bit_ceil(std::max<size_t>(16, m_ends.size() * 2));
     m_slots.assign(capacity, -1);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/Rows.h"
-
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -14,7 +13,16 @@
 // positions without making a string per id.
 class CardPositions {
 public:
-    explicit CardPositions(const QList<MetaCardRow>& rows);
+    // `rows`: card rows or cards, anything with an `id`.
+    template <class Row>
+    explicit CardPositions(const QList<Row>& rows) {
+        m_ends.reserve(size_t(rows.size()));
+        m_bytes.reserve(size_t(rows.size()) * 21);  // new ids are 21 ASCII characters
+        for (const Row& row : rows) {
+            add(row.id);
+        }
+        index();
+    }
 
     qsizetype size() const { return qsizetype(m_ends.size()); }
     // The position of the card with this id; -1 when the list has none. With repeated ids,
@@ -22,6 +30,8 @@ public:
     qint32 find(std::string_view id) const;
 
 private:
+    void add(const QString& id);
+    void index();
     std::string_view idAt(qint32 position) const;
 
     std::string m_bytes;                // the ids one after another

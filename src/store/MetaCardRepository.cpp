@@ -129,14 +129,7 @@ qint32 otherOf(const CardLinkAt& link) {
 
 namespace {
 
-// A card with its own texts and times from a row, or from an earlier version of the card, and
-// the given relations.
-MetaCard withRelations(const MetaCardRow& row, QList<MetaCard> from, QList<MetaCard> referenced,
-                       QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
-    return MetaCard::fromRow(row, std::move(from), std::move(referenced), std::move(references),
-                             std::move(tags), std::move(to));
-}
-
+// A card with the texts and times of an earlier version of it and the given relations.
 MetaCard withRelations(const MetaCard& earlier, QList<MetaCard> from, QList<MetaCard> referenced,
                        QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
     return MetaCard{.id = earlier.id,
@@ -151,12 +144,13 @@ MetaCard withRelations(const MetaCard& earlier, QList<MetaCard> from, QList<Meta
                     .to = std::move(to)};
 }
 
-template <class Source>
-QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags,
-                             const std::vector<CardLinkAt>& edges,
-                             const std::vector<CardLinkAt>& references) {
-    // Each list is made at its exact size, holding no spare room, and filled at once, in the
-    // order of the links. Short cards share the rows' id and title texts.
+// Each list is made at its exact size, holding no spare room, and filled at once, in the
+// order of the links. Short cards share the id and title texts of `rows`. `put(i, tags, from,
+// referenced, references, to)` receives the relations of the card at position i.
+template <class Source, class Put>
+void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
+                         const std::vector<CardLinkAt>& edges,
+                         const std::vector<CardLinkAt>& references, Put put) {
     const size_t count = size_t(rows.size());
     const LinksByCard tagNames(count, tags.links, cardOf, otherOf);
     const LinksByCard parents(count, edges, cardOf, otherOf);
@@ -168,14 +162,12 @@ QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags
         if (!positions.empty()) {
             cards.reserve(qsizetype(positions.size()));
             for (const qint32 i : positions) {
-                cards.append(shortCard(rows[i].id, rows[i].title));
+                // Made in place: a short card is only its id and title.
+                cards.emplaceBack(rows[i].id, rows[i].title);
             }
         }
         return cards;
     };
-
-    QList<MetaCard> cards;
-    cards.reserve(rows.size());
     for (size_t i = 0; i < count; ++i) {
         QStringList cardTags;
         const std::span<const qint32> names = tagNames.at(i);
@@ -185,21 +177,29 @@ QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags
                 cardTags.append(tags.names[name]);
             }
         }
-        cards.append(withRelations(rows[qsizetype(i)], shortCards(parents.at(i)),
-                                   shortCards(referring.at(i)), shortCards(referred.at(i)),
-                                   std::move(cardTags), shortCards(children.at(i))));
+        put(qsizetype(i), std::move(cardTags), shortCards(parents.at(i)),
+            shortCards(referring.at(i)), shortCards(referred.at(i)), shortCards(children.at(i)));
     }
+}
+
+template <class Source>
+QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags,
+                             const std::vector<CardLinkAt>& edges,
+                             const std::vector<CardLinkAt>& references) {
+    QList<MetaCard> cards;
+    cards.reserve(rows.size());
+    relationsByPosition(
+        rows, tags, edges, references,
+        [&](qsizetype i, QStringList cardTags, QList<MetaCard> from, QList<MetaCard> referenced,
+            QList<MetaCard> cardReferences, QList<MetaCard> to) {
+            cards.append(withRelations(rows[i], std::move(from), std::move(referenced),
+                                       std::move(cardReferences), std::move(cardTags),
+                                       std::move(to)));
+        });
     return cards;
 }
 
 }  // namespace
-
-QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCardRow>& rows,
-                                                      const CardTagLinks& tags,
-                                                      const std::vector<CardLinkAt>& edges,
-                                                      const std::vector<CardLinkAt>& references) {
-    return assembleFrom(rows, tags, edges, references);
-}
 
 QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCard>& cards,
                                                       const CardTagLinks& tags,
@@ -208,37 +208,112 @@ QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCard>& car
     return assembleFrom(cards, tags, edges, references);
 }
 
+void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLinks& tags,
+                                         const std::vector<CardLinkAt>& edges,
+                                         const std::vector<CardLinkAt>& references) {
+    MetaCard* card = cards.data();  // detached first when shared
+    relationsByPosition(
+        std::as_const(cards), tags, edges, references,
+        [card](qsizetype i, QStringList cardTags, QList<MetaCard> from, QList<MetaCard> referenced,
+               QList<MetaCard> cardReferences, QList<MetaCard> to) {
+            MetaCard& c = card[i];
+            c.tags = std::move(cardTags);
+            c.from = std::move(from);
+            c.referenced = std::move(referenced);
+            c.references = std::move(cardReferences);
+            c.to = std::move(to);
+        });
+}
+
 // ---- Reading cards -----------------------------------------------------------------------
 
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
+    // The cards are read bare (no relations) straight from the statement, and the relation
+    // reads of every card (no id filter) give positions in that list. The first assembly fills
+    // the bare cards in place; a later change of the links alone makes new cards from them.
+    struct State {
+        CardsSink sink;
+        QList<MetaCard> cards;
+        bool bare = true;  // `cards` have no relations yet
+        std::shared_ptr<const CardPositions> positions;
+        std::optional<CardTagLinks> tags;
+        std::optional<std::vector<CardLinkAt>> edges;
+        std::optional<std::vector<CardLinkAt>> references;
+        Subscription tagsWatch;
+        Subscription edgesWatch;
+        Subscription referencesWatch;
+        Subscription cardsWatch;
+
+        void produce() {
+            if (!tags || !edges || !references) {
+                return;
+            }
+            if (bare) {
+                supplyRelations(cards, *tags, *edges, *references);
+                bare = false;
+            } else {
+                cards = assembleEveryCard(cards, *tags, *edges, *references);
+            }
+            sink(cards);
+        }
+    };
+    auto state = std::make_shared<State>();
+    state->sink = std::move(sink);
+    std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
-    // The rows are every card, so the relation reads need no id filter.
-    return convertRows(
-        [database](std::function<void(QList<MetaCardRow>)> rows) {
-            return database->watchListMetaCards(std::move(rows));
-        },
-        std::move(sink), true);
+
+    state->cardsWatch =
+        database->watchListMetaCardsWithoutRelations([weak, database](QList<MetaCard> cards) {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s) {
+                return;
+            }
+            s->tagsWatch.cancel();
+            s->edgesWatch.cancel();
+            s->referencesWatch.cancel();
+            s->tags.reset();
+            s->edges.reset();
+            s->references.reset();
+            s->cards = std::move(cards);
+            s->bare = true;
+            s->positions = std::make_shared<const CardPositions>(s->cards);
+            s->tagsWatch =
+                database->watchListAllMetaCardTagLinks(s->positions, [weak](CardTagLinks result) {
+                    if (const auto s = weak.lock()) {
+                        s->tags = std::move(result);
+                        s->produce();
+                    }
+                });
+            s->edgesWatch = database->watchListAllEdgeLinks(s->positions,
+                                                            [weak](std::vector<CardLinkAt> result) {
+                                                                if (const auto s = weak.lock()) {
+                                                                    s->edges = std::move(result);
+                                                                    s->produce();
+                                                                }
+                                                            });
+            s->referencesWatch = database->watchListAllReferenceLinks(
+                s->positions, [weak](std::vector<CardLinkAt> result) {
+                    if (const auto s = weak.lock()) {
+                        s->references = std::move(result);
+                        s->produce();
+                    }
+                });
+        });
+    return Subscription(std::shared_ptr<void>(state));
 }
 
 Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource& rowSource,
                                                                 CardsSink sink) {
-    return convertRows(rowSource, std::move(sink), false);
+    return convertRows(rowSource, std::move(sink));
 }
 
-Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSink sink,
-                                             bool everyCard) {
+Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSink sink) {
     // The latest row list and the latest result of each of its three relation reads; a new
     // row list drops the reads of the previous one.
     struct State {
         CardsSink sink;
         QList<MetaCardRow> rows;
         std::optional<QList<MetaCardTagJoinRow>> tags;
-        // For the list of every card, instead of the three above.
-        std::shared_ptr<const CardPositions> positions;
-        QList<MetaCard> lastCards;  // the latest cards made from these rows
-        std::optional<CardTagLinks> tagLinks;
-        std::optional<std::vector<CardLinkAt>> edgeLinks;
-        std::optional<std::vector<CardLinkAt>> referenceLinks;
         std::optional<QList<EdgeJoinRow>> edges;
         std::optional<QList<ReferenceJoinRow>> references;
         Subscription tagsWatch;
@@ -249,15 +324,6 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         void produce() {
             if (tags && edges && references) {
                 sink(assemble(rows, *tags, *edges, *references));
-            } else if (tagLinks && edgeLinks && referenceLinks) {
-                // The rows are needed only for the first assembly; later ones (after a change
-                // of the links alone) take the same texts and times from the cards.
-                lastCards =
-                    rows.isEmpty()
-                        ? assembleEveryCard(lastCards, *tagLinks, *edgeLinks, *referenceLinks)
-                        : assembleEveryCard(rows, *tagLinks, *edgeLinks, *referenceLinks);
-                rows = {};
-                sink(lastCards);
             }
         }
     };
@@ -266,7 +332,7 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->rowsWatch = rowSource([weak, database, everyCard](QList<MetaCardRow> rows) {
+    state->rowsWatch = rowSource([weak, database](QList<MetaCardRow> rows) {
         const std::shared_ptr<State> s = weak.lock();
         if (!s) {
             return;
@@ -275,39 +341,9 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         s->edgesWatch.cancel();
         s->referencesWatch.cancel();
         s->tags.reset();
-        s->tagLinks.reset();
-        s->edgeLinks.reset();
-        s->referenceLinks.reset();
         s->edges.reset();
         s->references.reset();
         s->rows = std::move(rows);
-        s->lastCards = {};
-        if (everyCard) {
-            // The links are read as positions in these rows.
-            s->positions = std::make_shared<const CardPositions>(s->rows);
-            s->tagsWatch =
-                database->watchListAllMetaCardTagLinks(s->positions, [weak](CardTagLinks result) {
-                    if (const auto s = weak.lock()) {
-                        s->tagLinks = std::move(result);
-                        s->produce();
-                    }
-                });
-            s->edgesWatch = database->watchListAllEdgeLinks(
-                s->positions, [weak](std::vector<CardLinkAt> result) {
-                    if (const auto s = weak.lock()) {
-                        s->edgeLinks = std::move(result);
-                        s->produce();
-                    }
-                });
-            s->referencesWatch = database->watchListAllReferenceLinks(
-                s->positions, [weak](std::vector<CardLinkAt> result) {
-                    if (const auto s = weak.lock()) {
-                        s->referenceLinks = std::move(result);
-                        s->produce();
-                    }
-                });
-            return;
-        }
         auto onTags = [weak](QList<MetaCardTagJoinRow> result) {
             if (const auto s = weak.lock()) {
                 s->tags = std::move(result);

@@ -481,6 +481,23 @@ Subscription MyDatabase::watchListMetaCards(Sink<QList<MetaCardRow>> sink) {
         Table::MetaCardRows, [this] { return listMetaCards(); }, std::move(sink));
 }
 
+QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations() {
+    sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
+    QList<MetaCard> cards;
+    MetaCardRow row;
+    while (stmt->step()) {
+        read(*stmt, 0, row);
+        cards.append(MetaCard::fromRow(row, {}, {}, {}, {}, {}));
+    }
+    cards.squeeze();  // kept for as long as the cards live: no spare room
+    return cards;
+}
+
+Subscription MyDatabase::watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink) {
+    return watch<QList<MetaCard>>(
+        Table::MetaCardRows, [this] { return listMetaCardsWithoutRelations(); }, std::move(sink));
+}
+
 QList<MetaCardTagRow> MyDatabase::listMetaCardTagsByTag(const QString& name) {
     sql::StatementLease stmt(*m_connection,
                              "select * from meta_card_tag_rows where tag_id in (select id from "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MetaCard.h"
 #include "model/Rows.h"
 #include "store/CardPositions.h"
 #include "store/QueryRows.h"
@@ -50,6 +51,10 @@ public:
     // ---- Hand-written reads ----------------------------------------------------------------
     QList<MetaCardRow> listMetaCards();
     Subscription watchListMetaCards(Sink<QList<MetaCardRow>> sink);
+    // The same rows read straight into cards (id, title, content and times; no relations yet),
+    // for the list of every card.
+    QList<MetaCard> listMetaCardsWithoutRelations();
+    Subscription watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink);
     QList<MetaCardTagRow> listMetaCardTagsByTag(const QString& name);
     QList<MetaCardProjectRow> listMetaCardsByProjectId(const QString& projectId);
     QList<MetaCardTitleRow> listMetaCardsByFuzzyName(const QString& fuzzyName,
