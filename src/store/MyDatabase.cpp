@@ -484,12 +484,24 @@ Subscription MyDatabase::watchListMetaCards(Sink<QList<MetaCardRow>> sink) {
 QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations() {
     sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
     QList<MetaCard> cards;
-    MetaCardRow row;
-    while (stmt->step()) {
-        read(*stmt, 0, row);
-        cards.append(MetaCard::fromRow(row, {}, {}, {}, {}, {}));
+    {
+        // Room for every card at once: growing a list of this many cards step by step costs
+        // more than counting them first.
+        sql::StatementLease count(*m_connection, "SELECT count(*) FROM meta_card_rows");
+        if (count->step()) {
+            cards.reserve(qsizetype(count->int64(0)));
+        }
     }
-    cards.squeeze();  // kept for as long as the cards live: no spare room
+    auto time = [&stmt](int column) -> std::optional<QDateTime> {
+        QDateTime value = stmt->dateTime(column);
+        return value.isValid() ? std::optional(std::move(value)) : std::nullopt;
+    };
+    while (stmt->step()) {
+        // Made in place from the columns id, title, content, created_at and updated_at, as
+        // MetaCard::fromRow makes it from a row.
+        cards.emplaceBack(stmt->text(0), stmt->text(1), stmt->text(2), time(3), time(4));
+    }
+    cards.squeeze();  // kept for as long as the cards live: no spare room left
     return cards;
 }
 
