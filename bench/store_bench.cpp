@@ -130,21 +130,22 @@ void breakdown(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     auto lap = [&timer] { return double(timer.nsecsElapsed()) * 1e-6; };
-    const QList<MetaCardRow> rows = database.listMetaCards();
+    QList<MetaCard> cards = database.listMetaCardsWithoutRelations();
     const double t1 = lap();
-    const QList<MetaCardTagNameRow> tags = database.listAllMetaCardTagRows();
+    const CardPositions positions(cards);
+    const CardTagLinks tags = database.listAllMetaCardTagLinks(positions);
     const double t2 = lap();
-    const QList<CardLinkRow> edges = database.listAllEdgeRows();
+    const std::vector<CardLinkAt> edges = database.listAllEdgeLinks(positions);
     const double t3 = lap();
-    const QList<CardLinkRow> references = database.listAllReferenceRows();
+    const std::vector<CardLinkAt> references = database.listAllReferenceLinks(positions);
     const double t4 = lap();
-    const QList<MetaCard> cards =
-        MetaCardRepository::assembleEveryCard(rows, tags, edges, references);
+    MetaCardRepository::supplyRelations(cards, tags, edges, references);
     const double t5 = lap();
     std::printf(
-        "   breakdown: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms, "
+        "   breakdown: cards %.1f ms, positions and tags %.1f ms, parents %.1f ms, references %.1f "
+        "ms, "
         "assembly %.1f ms (%lld tag links, %lld parent links, %lld references)\n",
-        t1, t2 - t1, t3 - t2, t4 - t3, t5 - t4, static_cast<long long>(tags.size()),
+        t1, t2 - t1, t3 - t2, t4 - t3, t5 - t4, static_cast<long long>(tags.links.size()),
         static_cast<long long>(edges.size()), static_cast<long long>(references.size()));
 }
 

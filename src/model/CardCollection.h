@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 
-#include <QHash>
 #include <QList>
 
 // The in-memory list of all cards, as its owner (the home controller) keeps it: every card with
@@ -11,5 +11,5 @@ class CardCollection {
 public:
     virtual ~CardCollection() = default;
     virtual const QList<MetaCard>& metaCards() const = 0;
-    virtual const QHash<QString, MetaCard>& metaCardsMap() const = 0;
+    virtual const MetaCardMap& metaCardsMap() const = 0;
 };

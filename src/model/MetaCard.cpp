@@ -4,6 +4,7 @@
 #include "model/IsoDateTime.h"
 #include "model/JsonFormatError.h"
 #include "model/JsonRead.h"
+#include "model/MetaCardMap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -425,15 +426,10 @@ QList<MetaCard> MetaCard::descendantsWithSelf(const QList<MetaCard>& allCards,
         *this, [&](const QString& id) { return index.value(id, nullptr); }, includeReferences);
 }
 
-QList<MetaCard> MetaCard::descendantsWithSelf(const QHash<QString, MetaCard>& cardsById,
+QList<MetaCard> MetaCard::descendantsWithSelf(const MetaCardMap& cardsById,
                                               bool includeReferences) const {
     return descendants(
-        *this,
-        [&](const QString& id) -> const MetaCard* {
-            const auto it = cardsById.constFind(id);
-            return it == cardsById.constEnd() ? nullptr : &*it;
-        },
-        includeReferences);
+        *this, [&](const QString& id) { return cardsById.find(id); }, includeReferences);
 }
 
 bool operator==(const MetaCard& a, const MetaCard& b) {

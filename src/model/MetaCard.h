@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <optional>
 
+class MetaCardMap;
+
 // A card in memory: its own text and times, its tag names and its relations to other cards.
 // Build one with designated initializers, e.g. MetaCard{.id = id, .title = title}; a field not
 // given takes its default, and a card built without an id gets a fresh one (so does a
@@ -130,8 +132,7 @@ public:
     // `allCards` are left out.
     QList<MetaCard> descendantsWithSelf(const QList<MetaCard>& allCards,
                                         bool includeReferences) const;
-    QList<MetaCard> descendantsWithSelf(const QHash<QString, MetaCard>& cardsById,
-                                        bool includeReferences) const;
+    QList<MetaCard> descendantsWithSelf(const MetaCardMap& cardsById, bool includeReferences) const;
 
     friend bool operator==(const MetaCard& a, const MetaCard& b);
 };

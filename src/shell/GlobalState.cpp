@@ -19,8 +19,8 @@ const QList<MetaCard>& GlobalState::metaCards() {
     return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCards() : none;
 }
 
-const QHash<QString, MetaCard>& GlobalState::metaCardsMap() {
-    static const QHash<QString, MetaCard> none;
+const MetaCardMap& GlobalState::metaCardsMap() {
+    static const MetaCardMap none;
     auto& registry = ServiceRegistry::instance();
     return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCardsMap() : none;
 }

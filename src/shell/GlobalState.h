@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +18,7 @@ public:
     // Every card with its relations, most recently updated first, and the same by id: the
     // collection registered by the application frame (empty before it exists).
     static const QList<MetaCard>& metaCards();
-    static const QHash<QString, MetaCard>& metaCardsMap();
+    static const MetaCardMap& metaCardsMap();
 
     // A change counter (not a theme): raised by one each time the user picks a theme.
     int themeMode() const { return m_themeMode; }

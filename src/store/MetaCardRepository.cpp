@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -85,92 +86,244 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
     return cards;
 }
 
-QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCardRow>& rows,
-                                                      const QList<MetaCardTagNameRow>& tags,
-                                                      const QList<CardLinkRow>& edges,
-                                                      const QList<CardLinkRow>& references) {
-    // Cards by position in `rows`; a link is kept only when both its cards are there, as an
-    // inner join with the card table keeps it. Short cards share the rows' id and title texts.
-    QHash<QString, qsizetype> indexOf;
-    indexOf.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        indexOf.insert(rows[i].id, i);
-    }
-    auto find = [&indexOf](const QString& id) {
-        const auto it = indexOf.constFind(id);
-        return it == indexOf.cend() ? qsizetype(-1) : it.value();
-    };
-    auto shortAt = [&rows](qsizetype i) { return shortCard(rows[i].id, rows[i].title); };
+namespace {
 
-    struct Relations {
-        QStringList tags;
-        QList<MetaCard> from;
-        QList<MetaCard> to;
-        QList<MetaCard> references;
-        QList<MetaCard> referenced;
+// The links of one relation kind grouped by card, in link order within each card: the other
+// ends of card i's links are at(i) (a compressed sparse row form).
+class LinksByCard {
+public:
+    template <class Key, class Value>
+    LinksByCard(size_t cards, const std::vector<CardLinkAt>& links, Key key, Value value)
+        : m_starts(cards + 1, 0), m_others(links.size()) {
+        for (const CardLinkAt& link : links) {
+            ++m_starts[size_t(key(link)) + 1];
+        }
+        for (size_t i = 0; i < cards; ++i) {
+            m_starts[i + 1] += m_starts[i];
+        }
+        std::vector<qint32> next(m_starts.begin(), m_starts.end() - 1);
+        for (const CardLinkAt& link : links) {
+            m_others[size_t(next[size_t(key(link))]++)] = value(link);
+        }
+    }
+
+    std::span<const qint32> at(size_t card) const {
+        return std::span<const qint32>(m_others).subspan(
+            size_t(m_starts[card]), size_t(m_starts[card + 1] - m_starts[card]));
+    }
+
+private:
+    std::vector<qint32> m_starts;
+    std::vector<qint32> m_others;
+};
+
+qint32 cardOf(const CardLinkAt& link) {
+    return link.card;
+}
+
+qint32 otherOf(const CardLinkAt& link) {
+    return link.other;
+}
+
+}  // namespace
+
+namespace {
+
+// A card with the texts and times of an earlier version of it and the given relations.
+MetaCard withRelations(const MetaCard& earlier, QList<MetaCard> from, QList<MetaCard> referenced,
+                       QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+    return MetaCard{.id = earlier.id,
+                    .title = earlier.title,
+                    .content = earlier.content,
+                    .createdAt = earlier.createdAt,
+                    .updatedAt = earlier.updatedAt,
+                    .tags = std::move(tags),
+                    .from = std::move(from),
+                    .references = std::move(references),
+                    .referenced = std::move(referenced),
+                    .to = std::move(to)};
+}
+
+// Room for a list of `size` elements made in one step. Only longer lists are sized exactly:
+// the allocator serves the usual growth steps of the many lists of one to three cards much
+// faster than exact sizes (measured: a third of the assembly time), at little spare room.
+template <class T>
+void reserveLarge(QList<T>& list, size_t size) {
+    if (size > 3) {
+        list.reserve(qsizetype(size));
+    }
+}
+
+// Each list is filled at once, in the order of the links. Short cards share the id and title
+// texts of `rows`. `put(i, tags, from, referenced, references, to)` receives the relations of
+// the card at position i.
+template <class Source, class Put>
+void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
+                         const std::vector<CardLinkAt>& edges,
+                         const std::vector<CardLinkAt>& references, Put put) {
+    const size_t count = size_t(rows.size());
+    const LinksByCard tagNames(count, tags.links, cardOf, otherOf);
+    const LinksByCard parents(count, edges, cardOf, otherOf);
+    const LinksByCard children(count, edges, otherOf, cardOf);
+    const LinksByCard referred(count, references, cardOf, otherOf);
+    const LinksByCard referring(count, references, otherOf, cardOf);
+    auto shortCards = [&rows](std::span<const qint32> positions) {
+        QList<MetaCard> cards;
+        if (!positions.empty()) {
+            reserveLarge(cards, positions.size());
+            for (const qint32 i : positions) {
+                // Made in place: a short card is only its id and title.
+                cards.emplaceBack(rows[i].id, rows[i].title);
+            }
+        }
+        return cards;
     };
-    std::vector<Relations> relations(size_t(rows.size()));
-    for (const MetaCardTagNameRow& row : tags) {
-        if (const qsizetype i = find(row.metaCardId); i >= 0) {
-            relations[size_t(i)].tags.append(row.name);
+    for (size_t i = 0; i < count; ++i) {
+        QStringList cardTags;
+        const std::span<const qint32> names = tagNames.at(i);
+        if (!names.empty()) {
+            reserveLarge(cardTags, names.size());
+            for (const qint32 name : names) {
+                cardTags.append(tags.names[name]);
+            }
         }
+        put(qsizetype(i), std::move(cardTags), shortCards(parents.at(i)),
+            shortCards(referring.at(i)), shortCards(referred.at(i)), shortCards(children.at(i)));
     }
-    for (const CardLinkRow& row : edges) {
-        const qsizetype child = find(row.metaCardId);
-        const qsizetype parent = child < 0 ? -1 : find(row.otherId);
-        if (parent >= 0) {
-            relations[size_t(child)].from.append(shortAt(parent));
-            relations[size_t(parent)].to.append(shortAt(child));
-        }
-    }
-    for (const CardLinkRow& row : references) {
-        const qsizetype referring = find(row.metaCardId);
-        const qsizetype referred = referring < 0 ? -1 : find(row.otherId);
-        if (referred >= 0) {
-            relations[size_t(referring)].references.append(shortAt(referred));
-            relations[size_t(referred)].referenced.append(shortAt(referring));
-        }
-    }
+}
+
+template <class Source>
+QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags,
+                             const std::vector<CardLinkAt>& edges,
+                             const std::vector<CardLinkAt>& references) {
     QList<MetaCard> cards;
     cards.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        Relations& r = relations[size_t(i)];
-        cards.append(MetaCard::fromRow(rows[i], std::move(r.from), std::move(r.referenced),
-                                       std::move(r.references), std::move(r.tags),
-                                       std::move(r.to)));
-    }
+    relationsByPosition(
+        rows, tags, edges, references,
+        [&](qsizetype i, QStringList cardTags, QList<MetaCard> from, QList<MetaCard> referenced,
+            QList<MetaCard> cardReferences, QList<MetaCard> to) {
+            cards.append(withRelations(rows[i], std::move(from), std::move(referenced),
+                                       std::move(cardReferences), std::move(cardTags),
+                                       std::move(to)));
+        });
     return cards;
+}
+
+}  // namespace
+
+QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCard>& cards,
+                                                      const CardTagLinks& tags,
+                                                      const std::vector<CardLinkAt>& edges,
+                                                      const std::vector<CardLinkAt>& references) {
+    return assembleFrom(cards, tags, edges, references);
+}
+
+void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLinks& tags,
+                                         const std::vector<CardLinkAt>& edges,
+                                         const std::vector<CardLinkAt>& references) {
+    MetaCard* card = cards.data();  // detached first when shared
+    relationsByPosition(
+        std::as_const(cards), tags, edges, references,
+        [card](qsizetype i, QStringList cardTags, QList<MetaCard> from, QList<MetaCard> referenced,
+               QList<MetaCard> cardReferences, QList<MetaCard> to) {
+            MetaCard& c = card[i];
+            c.tags = std::move(cardTags);
+            c.from = std::move(from);
+            c.referenced = std::move(referenced);
+            c.references = std::move(cardReferences);
+            c.to = std::move(to);
+        });
 }
 
 // ---- Reading cards -----------------------------------------------------------------------
 
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
+    // The cards are read bare (no relations) straight from the statement, and the relation
+    // reads of every card (no id filter) give positions in that list. The first assembly fills
+    // the bare cards in place; a later change of the links alone makes new cards from them.
+    struct State {
+        CardsSink sink;
+        QList<MetaCard> cards;
+        bool bare = true;  // `cards` have no relations yet
+        std::shared_ptr<const CardPositions> positions;
+        std::optional<CardTagLinks> tags;
+        std::optional<std::vector<CardLinkAt>> edges;
+        std::optional<std::vector<CardLinkAt>> references;
+        Subscription tagsWatch;
+        Subscription edgesWatch;
+        Subscription referencesWatch;
+        Subscription cardsWatch;
+
+        void produce() {
+            if (!tags || !edges || !references) {
+                return;
+            }
+            if (bare) {
+                supplyRelations(cards, *tags, *edges, *references);
+                bare = false;
+            } else {
+                cards = assembleEveryCard(cards, *tags, *edges, *references);
+            }
+            sink(cards);
+        }
+    };
+    auto state = std::make_shared<State>();
+    state->sink = std::move(sink);
+    std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
-    // The rows are every card, so the relation reads need no id filter.
-    return convertRows(
-        [database](std::function<void(QList<MetaCardRow>)> rows) {
-            return database->watchListMetaCards(std::move(rows));
-        },
-        std::move(sink), true);
+
+    state->cardsWatch =
+        database->watchListMetaCardsWithoutRelations([weak, database](QList<MetaCard> cards) {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s) {
+                return;
+            }
+            s->tagsWatch.cancel();
+            s->edgesWatch.cancel();
+            s->referencesWatch.cancel();
+            s->tags.reset();
+            s->edges.reset();
+            s->references.reset();
+            s->cards = std::move(cards);
+            s->bare = true;
+            s->positions = std::make_shared<const CardPositions>(s->cards);
+            s->tagsWatch =
+                database->watchListAllMetaCardTagLinks(s->positions, [weak](CardTagLinks result) {
+                    if (const auto s = weak.lock()) {
+                        s->tags = std::move(result);
+                        s->produce();
+                    }
+                });
+            s->edgesWatch = database->watchListAllEdgeLinks(s->positions,
+                                                            [weak](std::vector<CardLinkAt> result) {
+                                                                if (const auto s = weak.lock()) {
+                                                                    s->edges = std::move(result);
+                                                                    s->produce();
+                                                                }
+                                                            });
+            s->referencesWatch = database->watchListAllReferenceLinks(
+                s->positions, [weak](std::vector<CardLinkAt> result) {
+                    if (const auto s = weak.lock()) {
+                        s->references = std::move(result);
+                        s->produce();
+                    }
+                });
+        });
+    return Subscription(std::shared_ptr<void>(state));
 }
 
 Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource& rowSource,
                                                                 CardsSink sink) {
-    return convertRows(rowSource, std::move(sink), false);
+    return convertRows(rowSource, std::move(sink));
 }
 
-Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSink sink,
-                                             bool everyCard) {
+Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSink sink) {
     // The latest row list and the latest result of each of its three relation reads; a new
     // row list drops the reads of the previous one.
     struct State {
         CardsSink sink;
         QList<MetaCardRow> rows;
         std::optional<QList<MetaCardTagJoinRow>> tags;
-        // For the list of every card, instead of the three above.
-        std::optional<QList<MetaCardTagNameRow>> tagNames;
-        std::optional<QList<CardLinkRow>> edgeLinks;
-        std::optional<QList<CardLinkRow>> referenceLinks;
         std::optional<QList<EdgeJoinRow>> edges;
         std::optional<QList<ReferenceJoinRow>> references;
         Subscription tagsWatch;
@@ -181,8 +334,6 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         void produce() {
             if (tags && edges && references) {
                 sink(assemble(rows, *tags, *edges, *references));
-            } else if (tagNames && edgeLinks && referenceLinks) {
-                sink(assembleEveryCard(rows, *tagNames, *edgeLinks, *referenceLinks));
             }
         }
     };
@@ -191,7 +342,7 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->rowsWatch = rowSource([weak, database, everyCard](QList<MetaCardRow> rows) {
+    state->rowsWatch = rowSource([weak, database](QList<MetaCardRow> rows) {
         const std::shared_ptr<State> s = weak.lock();
         if (!s) {
             return;
@@ -200,35 +351,9 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         s->edgesWatch.cancel();
         s->referencesWatch.cancel();
         s->tags.reset();
-        s->tagNames.reset();
-        s->edgeLinks.reset();
-        s->referenceLinks.reset();
         s->edges.reset();
         s->references.reset();
         s->rows = std::move(rows);
-        if (everyCard) {
-            s->tagsWatch =
-                database->watchListAllMetaCardTagRows([weak](QList<MetaCardTagNameRow> result) {
-                    if (const auto s = weak.lock()) {
-                        s->tagNames = std::move(result);
-                        s->produce();
-                    }
-                });
-            s->edgesWatch = database->watchListAllEdgeRows([weak](QList<CardLinkRow> result) {
-                if (const auto s = weak.lock()) {
-                    s->edgeLinks = std::move(result);
-                    s->produce();
-                }
-            });
-            s->referencesWatch =
-                database->watchListAllReferenceRows([weak](QList<CardLinkRow> result) {
-                    if (const auto s = weak.lock()) {
-                        s->referenceLinks = std::move(result);
-                        s->produce();
-                    }
-                });
-            return;
-        }
         auto onTags = [weak](QList<MetaCardTagJoinRow> result) {
             if (const auto s = weak.lock()) {
                 s->tags = std::move(result);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DraftStorage;
 class MyDatabase;
@@ -77,16 +78,19 @@ public:
                                     const QList<MetaCardTagJoinRow>& tags,
                                     const QList<EdgeJoinRow>& edges,
                                     const QList<ReferenceJoinRow>& references);
-    // The same for rows that are every card, from the relation reads over every card: links
-    // to a card not in `rows` are dropped, and the short cards take their titles from `rows`.
-    static QList<MetaCard> assembleEveryCard(const QList<MetaCardRow>& rows,
-                                             const QList<MetaCardTagNameRow>& tags,
-                                             const QList<CardLinkRow>& edges,
-                                             const QList<CardLinkRow>& references);
+    // Gives cards read without relations (MyDatabase::listMetaCardsWithoutRelations) their
+    // relations in place, from the relation reads over every card, whose links give positions
+    // in `cards`. Short cards share the cards' id and title texts.
+    static void supplyRelations(QList<MetaCard>& cards, const CardTagLinks& tags,
+                                const std::vector<CardLinkAt>& edges,
+                                const std::vector<CardLinkAt>& references);
+    // The same for cards an earlier assembly made: new cards with their texts and times.
+    static QList<MetaCard> assembleEveryCard(const QList<MetaCard>& cards, const CardTagLinks& tags,
+                                             const std::vector<CardLinkAt>& edges,
+                                             const std::vector<CardLinkAt>& references);
 
 private:
-    // `everyCard`: the rows are every card, so the relation reads go unfiltered.
-    Subscription convertRows(const RowSource& rows, CardsSink sink, bool everyCard);
+    Subscription convertRows(const RowSource& rows, CardsSink sink);
 
     MyDatabase& m_database;
     DraftStorage& m_drafts;

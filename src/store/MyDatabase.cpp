@@ -481,6 +481,35 @@ Subscription MyDatabase::watchListMetaCards(Sink<QList<MetaCardRow>> sink) {
         Table::MetaCardRows, [this] { return listMetaCards(); }, std::move(sink));
 }
 
+QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations() {
+    sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
+    QList<MetaCard> cards;
+    {
+        // Room for every card at once: growing a list of this many cards step by step costs
+        // more than counting them first.
+        sql::StatementLease count(*m_connection, "SELECT count(*) FROM meta_card_rows");
+        if (count->step()) {
+            cards.reserve(qsizetype(count->int64(0)));
+        }
+    }
+    auto time = [&stmt](int column) -> std::optional<QDateTime> {
+        QDateTime value = stmt->dateTime(column);
+        return value.isValid() ? std::optional(std::move(value)) : std::nullopt;
+    };
+    while (stmt->step()) {
+        // Made in place from the columns id, title, content, created_at and updated_at, as
+        // MetaCard::fromRow makes it from a row.
+        cards.emplaceBack(stmt->text(0), stmt->text(1), stmt->text(2), time(3), time(4));
+    }
+    cards.squeeze();  // kept for as long as the cards live: no spare room left
+    return cards;
+}
+
+Subscription MyDatabase::watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink) {
+    return watch<QList<MetaCard>>(
+        Table::MetaCardRows, [this] { return listMetaCardsWithoutRelations(); }, std::move(sink));
+}
+
 QList<MetaCardTagRow> MyDatabase::listMetaCardTagsByTag(const QString& name) {
     sql::StatementLease stmt(*m_connection,
                              "select * from meta_card_tag_rows where tag_id in (select id from "
@@ -826,63 +855,72 @@ const char* const MyDatabase::kListAllReferenceRowsSql =
 
 namespace {
 
-QList<CardLinkRow> readLinks(sql::Statement& stmt) {
-    QList<CardLinkRow> rows;
+std::vector<CardLinkAt> readLinks(sql::Statement& stmt, const CardPositions& cards) {
+    std::vector<CardLinkAt> links;
     while (stmt.step()) {
-        CardLinkRow& row = rows.emplace_back();
-        row.metaCardId = stmt.text(0);
-        row.otherId = stmt.text(1);
+        const qint32 card = cards.find(stmt.utf8(0));
+        const qint32 other = card < 0 ? -1 : cards.find(stmt.utf8(1));
+        if (other >= 0) {
+            links.push_back({card, other});
+        }
     }
-    return rows;
+    return links;
 }
 
 }  // namespace
 
-QList<MetaCardTagNameRow> MyDatabase::listAllMetaCardTagRows() {
+CardTagLinks MyDatabase::listAllMetaCardTagLinks(const CardPositions& cards) {
     sql::StatementLease stmt(*m_connection, kListAllMetaCardTagRowsSql);
-    // A few hundred names spread over many links: each name is decoded once and shared.
-    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> names;
-    QList<MetaCardTagNameRow> rows;
+    // A few hundred names spread over many links: each name is decoded once.
+    std::unordered_map<std::string, qint32, TextHash, std::equal_to<>> names;
+    CardTagLinks result;
     while (stmt->step()) {
-        MetaCardTagNameRow& row = rows.emplace_back();
-        row.metaCardId = stmt->text(0);
+        const qint32 card = cards.find(stmt->utf8(0));
+        if (card < 0) {
+            continue;
+        }
         const std::string_view name = stmt->utf8(1);
         auto it = names.find(name);
         if (it == names.end()) {
-            it = names
-                     .emplace(std::string(name),
-                              QString::fromUtf8(name.data(), qsizetype(name.size())))
-                     .first;
+            it = names.emplace(std::string(name), qint32(result.names.size())).first;
+            result.names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
         }
-        row.name = it->second;
+        result.links.push_back({card, it->second});
     }
-    return rows;
+    return result;
 }
 
-Subscription MyDatabase::watchListAllMetaCardTagRows(Sink<QList<MetaCardTagNameRow>> sink) {
-    return watch<QList<MetaCardTagNameRow>>(
-        Table::MetaCardTagRows | Table::TagRows, [this] { return listAllMetaCardTagRows(); },
+Subscription MyDatabase::watchListAllMetaCardTagLinks(std::shared_ptr<const CardPositions> cards,
+                                                      Sink<CardTagLinks> sink) {
+    return watch<CardTagLinks>(
+        Table::MetaCardTagRows | Table::TagRows,
+        [this, cards = std::move(cards)] { return listAllMetaCardTagLinks(*cards); },
         std::move(sink));
 }
 
-QList<CardLinkRow> MyDatabase::listAllEdgeRows() {
+std::vector<CardLinkAt> MyDatabase::listAllEdgeLinks(const CardPositions& cards) {
     sql::StatementLease stmt(*m_connection, kListAllEdgeRowsSql);
-    return readLinks(*stmt);
+    return readLinks(*stmt, cards);
 }
 
-Subscription MyDatabase::watchListAllEdgeRows(Sink<QList<CardLinkRow>> sink) {
-    return watch<QList<CardLinkRow>>(
-        Table::EdgeRows, [this] { return listAllEdgeRows(); }, std::move(sink));
+Subscription MyDatabase::watchListAllEdgeLinks(std::shared_ptr<const CardPositions> cards,
+                                               Sink<std::vector<CardLinkAt>> sink) {
+    return watch<std::vector<CardLinkAt>>(
+        Table::EdgeRows, [this, cards = std::move(cards)] { return listAllEdgeLinks(*cards); },
+        std::move(sink));
 }
 
-QList<CardLinkRow> MyDatabase::listAllReferenceRows() {
+std::vector<CardLinkAt> MyDatabase::listAllReferenceLinks(const CardPositions& cards) {
     sql::StatementLease stmt(*m_connection, kListAllReferenceRowsSql);
-    return readLinks(*stmt);
+    return readLinks(*stmt, cards);
 }
 
-Subscription MyDatabase::watchListAllReferenceRows(Sink<QList<CardLinkRow>> sink) {
-    return watch<QList<CardLinkRow>>(
-        Table::ReferenceRows, [this] { return listAllReferenceRows(); }, std::move(sink));
+Subscription MyDatabase::watchListAllReferenceLinks(std::shared_ptr<const CardPositions> cards,
+                                                    Sink<std::vector<CardLinkAt>> sink) {
+    return watch<std::vector<CardLinkAt>>(
+        Table::ReferenceRows,
+        [this, cards = std::move(cards)] { return listAllReferenceLinks(*cards); },
+        std::move(sink));
 }
 
 // ---- Built writes --------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/MetaCard.h"
 #include "model/Rows.h"
+#include "store/CardPositions.h"
 #include "store/QueryRows.h"
 #include "store/Sqlite.h"
 #include "store/Subscription.h"
@@ -49,6 +51,10 @@ public:
     // ---- Hand-written reads ----------------------------------------------------------------
     QList<MetaCardRow> listMetaCards();
     Subscription watchListMetaCards(Sink<QList<MetaCardRow>> sink);
+    // The same rows read straight into cards (id, title, content and times; no relations yet),
+    // for the list of every card.
+    QList<MetaCard> listMetaCardsWithoutRelations();
+    Subscription watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink);
     QList<MetaCardTagRow> listMetaCardTagsByTag(const QString& name);
     QList<MetaCardProjectRow> listMetaCardsByProjectId(const QString& projectId);
     QList<MetaCardTitleRow> listMetaCardsByFuzzyName(const QString& fuzzyName,
@@ -106,16 +112,19 @@ public:
     Subscription watchListReferenceRowsWithCardByCardIds(const QStringList& ids, bool withReverse,
                                                          Sink<QList<ReferenceJoinRow>> sink);
 
-    // The relation reads of the list of every card: every tag link with its tag's name, every
-    // parent link and every reference, by card id alone. Links whose card is gone come back
-    // too; the list of every card drops them as it assembles, as the joins of the filtered
-    // forms would, and takes the titles from its own rows.
-    QList<MetaCardTagNameRow> listAllMetaCardTagRows();
-    Subscription watchListAllMetaCardTagRows(Sink<QList<MetaCardTagNameRow>> sink);
-    QList<CardLinkRow> listAllEdgeRows();
-    Subscription watchListAllEdgeRows(Sink<QList<CardLinkRow>> sink);
-    QList<CardLinkRow> listAllReferenceRows();
-    Subscription watchListAllReferenceRows(Sink<QList<CardLinkRow>> sink);
+    // The relation reads of the list of every card, by position in that list (`cards`): every
+    // tag link with its tag's name, every parent link and every reference. Links to a card
+    // that is not in the list are left out, as the joins of the filtered forms leave out links
+    // whose card is gone; the list of every card takes the titles from its own rows.
+    CardTagLinks listAllMetaCardTagLinks(const CardPositions& cards);
+    Subscription watchListAllMetaCardTagLinks(std::shared_ptr<const CardPositions> cards,
+                                              Sink<CardTagLinks> sink);
+    std::vector<CardLinkAt> listAllEdgeLinks(const CardPositions& cards);
+    Subscription watchListAllEdgeLinks(std::shared_ptr<const CardPositions> cards,
+                                       Sink<std::vector<CardLinkAt>> sink);
+    std::vector<CardLinkAt> listAllReferenceLinks(const CardPositions& cards);
+    Subscription watchListAllReferenceLinks(std::shared_ptr<const CardPositions> cards,
+                                            Sink<std::vector<CardLinkAt>> sink);
     // Their SQL texts and that of listMetaCards, for benchmarks that step the same queries.
     static const char* const kListMetaCardsSql;
     static const char* const kListAllMetaCardTagRowsSql;

@@ -3,6 +3,9 @@
 #include "model/Rows.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Result shapes of the database reads besides the plain row forms.
 
@@ -31,17 +34,18 @@ struct MetaCardTagJoinRow {  // a tag link with the tag it points to
     TagRow tag;
 };
 
-// A card's tag name through one of its tag links.
-struct MetaCardTagNameRow {
-    QString metaCardId;
-    QString name;
+// A link between two cards of a list, by their positions in it: a parent link (the child,
+// then the parent) or a reference (the card whose body refers, then the card it refers to).
+struct CardLinkAt {
+    qint32 card = 0;
+    qint32 other = 0;
 };
 
-// A link between two cards by id alone: a parent link (the child, then the parent) or a
-// reference (the card whose body refers, then the card it refers to).
-struct CardLinkRow {
-    QString metaCardId;
-    QString otherId;
+// The tag links of a list of cards: for each link the card's position in the list and the
+// index of the tag's name in `names` (each name once).
+struct CardTagLinks {
+    QStringList names;
+    std::vector<CardLinkAt> links;  // `other` indexes `names`
 };
 
 // A parent link with both cards: child.id, child.title, parent.id, parent.title.

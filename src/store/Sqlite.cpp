@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace sql {
 
@@ -13,6 +17,28 @@ qint64 toSeconds(const QDateTime& time) {
 
 QDateTime fromSeconds(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds);
+}
+
+QString decodeText(std::string_view utf8) {
+    // QString::fromUtf8 allocates one UTF-16 unit per byte and keeps that room, while text
+    // outside ASCII needs fewer units (a Chinese character: three bytes, one unit). Decoding
+    // into a buffer kept for the thread and copying the result out allocates each text at its
+    // exact size once, so that a collection of bodies is held at its real size.
+    constexpr size_t kLargest = 1 << 20;  // longer texts are rare: no buffer is kept for them
+    if (utf8.size() > kLargest) {
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return QString(text.constData(), text.size());
+    }
+    static thread_local std::vector<char16_t> buffer;
+    if (buffer.size() < utf8.size()) {
+        buffer.resize(std::min(kLargest, std::max(utf8.size(), buffer.size() * 2)));
+    }
+    // A leading byte order mark is dropped, as QString::fromUtf8 drops it.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    auto* const begin = reinterpret_cast<QChar*>(buffer.data());
+    const QChar* const end =
+        decoder.appendToBuffer(begin, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    return QString(begin, end - begin);
 }
 
 // ---- Statement --------------------------------------------------------------------------
@@ -118,7 +144,7 @@ std::string_view Statement::utf8(int column) const {
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int size = sqlite3_column_bytes(m_stmt, column);
-    return data ? QString::fromUtf8(data, size) : QString();
+    return data ? decodeText(std::string_view(data, size_t(size))) : QString();
 }
 
 qint64 Statement::int64(int column) const {

@@ -24,6 +24,10 @@ namespace sql {
 qint64 toSeconds(const QDateTime& time);
 // A stored date-time read back as a local date-time with no fraction.
 QDateTime fromSeconds(qint64 seconds);
+// UTF-8 bytes as text, exactly as QString::fromUtf8 decodes them (invalid sequences become
+// replacement characters, a leading byte order mark is dropped), in a string allocated at its exact
+// size.
+QString decodeText(std::string_view utf8);
 
 // One prepared statement. Move-only; finalized on destruction.
 class Statement {

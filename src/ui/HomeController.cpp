@@ -38,11 +38,8 @@ HomeController::~HomeController() {
 
 void HomeController::setMetaCards(const QList<MetaCard>& cards) {
     m_metaCards = cards;
-    m_metaCardsMap.clear();
-    m_metaCardsMap.reserve(cards.size());
-    for (const MetaCard& card : cards) {
-        m_metaCardsMap.insert(card.id, card);
-    }
+    // The map shares the list and indexes it by position: no card is copied.
+    m_metaCardsMap = MetaCardMap(cards);
     m_model.setCards(cards);
     emit metaCardsChanged();
 }

@@ -20,7 +20,7 @@ public:
     ~HomeController() override;
 
     const QList<MetaCard>& metaCards() const override { return m_metaCards; }
-    const QHash<QString, MetaCard>& metaCardsMap() const override { return m_metaCardsMap; }
+    const MetaCardMap& metaCardsMap() const override { return m_metaCardsMap; }
 
     CardListModel* cards() { return &m_model; }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }
@@ -32,7 +32,7 @@ signals:
 
 private:
     QList<MetaCard> m_metaCards;
-    QHash<QString, MetaCard> m_metaCardsMap;
+    MetaCardMap m_metaCardsMap;
     CardListModel m_model;
     Subscription m_subscription;
 };

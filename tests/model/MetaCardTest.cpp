@@ -1,4 +1,5 @@
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 
 #include <QTest>
 
@@ -191,10 +192,30 @@ private slots:
             MetaCard{.id = "A", .to = a.to}.descendantsWithSelf(all, includeReferences);
         QCOMPARE(titlesOf(result), expected);
 
-        QHash<QString, MetaCard> byId;
-        for (const MetaCard& card : all)
-            byId.insert(card.id, card);
+        const MetaCardMap byId(all);
         QCOMPARE(titlesOf(a.descendantsWithSelf(byId, includeReferences)), expected);
+    }
+
+    void mapById() {
+        // Enough cards that probes run into each other; one id appears twice (the later wins).
+        QList<MetaCard> cards;
+        for (int i = 0; i < 1000; ++i)
+            cards.append(MetaCard{.id = QString::number(i), .title = QStringLiteral("t%1").arg(i)});
+        cards.append(MetaCard{.id = "7", .title = "again"});
+        const MetaCardMap map(cards);
+        QCOMPARE(map.size(), 1001);
+        QVERIFY(map.cards().isSharedWith(cards));
+        for (int i = 0; i < 1000; ++i) {
+            const MetaCard* card = map.find(QString::number(i));
+            QVERIFY(card);
+            QCOMPARE(card->title, i == 7 ? QStringLiteral("again") : QStringLiteral("t%1").arg(i));
+        }
+        QVERIFY(!map.contains(u"1000"));
+        QVERIFY(!map.contains(u""));
+        QCOMPARE(map.value(u"missing").title, QString());
+        QCOMPARE(map.value(u"missing").id.size(), 21);  // a default card with a fresh id
+        QVERIFY(!MetaCardMap().contains(u"1"));
+        QVERIFY(MetaCardMap().isEmpty());
     }
 
     void descendantsOfACardMissingFromTheList() {

@@ -150,6 +150,31 @@ private slots:
         }
     }
 
+    // A change of the links alone makes the list again from the cards of the same rows; it
+    // must be what a fresh read gives.
+    void linkChangeGivesTheFreshList() {
+        Collection collection(newPath(), 200, 5);
+        collection.database.flushNotifications();  // the generator's own writes
+        QList<MetaCard> latest;
+        int lists = 0;
+        const Subscription watch = collection.cards.watchListAllMetaCards([&](QList<MetaCard> all) {
+            latest = std::move(all);
+            ++lists;
+        });
+        const QString a = latest[0].id;
+        const QString b = latest[1].id;
+        MyDatabase& database = collection.database;
+        database.batchCreateOrUpdateEdgeRow({{.metaCardId = a, .parentMetaCardId = b}});
+        database.batchCreateOrUpdateReferenceRow({{.metaCardId = b, .referenceMetaCardId = a}});
+        database.batchCreateOrUpdateTagRow({{.id = QString("fresh"), .name = QString("fresh")}});
+        database.batchCreateOrUpdateMetaCardTagRow({{.metaCardId = a, .tagId = QString("fresh")}});
+        database.flushNotifications();
+        QCOMPARE(lists, 4);  // once for each link read; the card rows were not read again
+        QVERIFY(latest[0].tags.contains("fresh"));
+        QCOMPARE(dumpOf(latest).size(), dumpOf(collection.all()).size());
+        QCOMPARE(sortedRelations(latest), sortedRelations(collection.all()));
+    }
+
     void shapesAreRealistic() {
         const qsizetype n = 400;
         Collection collection(newPath(), n, 11);

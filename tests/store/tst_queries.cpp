@@ -1,5 +1,6 @@
 #include "model/Id.h"
 #include "store/MyDatabase.h"
+#include "store/Sqlite.h"
 
 #include <sqlite3.h>
 
@@ -42,6 +43,32 @@ private slots:
             MyDatabase::constructDb(m_dir.filePath(Id::newId() + ".db")));
     }
     void cleanup() { m_db.reset(); }
+
+    // Texts read from the store decode exactly as QString::fromUtf8 does, whatever the bytes.
+    void textDecodesAsFromUtf8_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        const QByteArray chinese = "\xe6\xb2\xb3\xe6\xb5\x81";  // two characters
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ascii") << QByteArray("plain [[text]] $x$");
+        QTest::newRow("chinese") << chinese;
+        QTest::newRow("ascii runs around chinese")
+            << QByteArray(40, 'a') + chinese + QByteArray(17, 'b') + chinese + "c";
+        QTest::newRow("outside the BMP") << QByteArray("x\xf0\x9f\x98\x80y");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbfstart");
+        QTest::newRow("invalid bytes") << QByteArray("a\xff\xfe b \xc0\xaf c \xed\xa0\x80 d");
+        QTest::newRow("cut at the end") << QByteArray(20, 'z') + "\xe6\xb2";
+        QTest::newRow("zero byte") << QByteArray("a\0b", 3);
+        QTest::newRow("long") << QByteArray(5000, 'q') + chinese.repeated(3000);
+    }
+    void textDecodesAsFromUtf8() {
+        QFETCH(QByteArray, utf8);
+        const QString text =
+            sql::decodeText(std::string_view(utf8.constData(), size_t(utf8.size())));
+        const QString expected = QString::fromUtf8(utf8);
+        QCOMPARE(text, expected);
+        QCOMPARE(text.size(), expected.size());
+        QCOMPARE(text.capacity(), text.size());
+    }
 
     void insertDefaultsAndUpsertOfGivenColumns() {
         m_db->createOrUpdateMetaCardRow({.title = QString("A"), .content = QString("a")});
