@@ -171,9 +171,13 @@ Rectangle {
             WCardAction {
                 objectName: "editAction"
                 visible: tile.onPressedEdit !== null
-                icon.source: "qrc:/Cardloom/icons/pencil-outline.svg"
-                icon.width: 22
-                icon.height: 22
+                glyph: IconImage {
+                    width: 22
+                    height: 22
+                    sourceSize: Qt.size(44, 44)
+                    source: "qrc:/Cardloom/icons/pencil-outline.svg"
+                    color: Theme.textColor
+                }
                 onPressedAction: tile.onPressedEdit()
             }
             WCardAction {

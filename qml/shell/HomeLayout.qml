@@ -47,7 +47,7 @@ Page {
         icon.width: 28
         icon.height: 28
         icon.color: "white"
-        Material.background: Theme.primary
+        Material.background: Theme.accent
         Material.elevation: 6
         focusPolicy: Qt.NoFocus
         ToolTip.visible: hovered
@@ -56,31 +56,62 @@ Page {
         onClicked: frame.addCard()
     }
 
+    // Left and right of the Add button, which is docked in the centre of the bar.
+    readonly property int leftTabCount: Math.ceil(tabs.length / 2)
+
     footer: ToolBar {
         id: bottomBar
         objectName: "bottomBar"
         height: 56
+        background: Rectangle {
+            color: Theme.barColor
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.dividerColor
+            }
+        }
+
+        component TabButton: ToolButton {
+            required property var modelData
+            property int tabIndex
+            objectName: "tab_" + modelData.name
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            icon.source: modelData.icon
+            icon.width: 26
+            icon.height: 26
+            icon.color: checked ? Theme.accent : Theme.textColor
+            checked: pages.currentIndex === tabIndex
+            opacity: checked ? 1 : 0.55
+            onClicked: {
+                homePage.closeDrawer()
+                pages.currentIndex = tabIndex
+            }
+        }
+
         RowLayout {
             anchors.fill: parent
             spacing: 0
             Repeater {
-                model: frame.tabs
-                delegate: ToolButton {
-                    required property var modelData
+                model: frame.tabs.slice(0, frame.leftTabCount)
+                delegate: TabButton {
                     required property int index
-                    objectName: "tab_" + modelData.name
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    icon.source: modelData.icon
-                    icon.width: 26
-                    icon.height: 26
-                    checked: pages.currentIndex === index
-                    opacity: checked ? 1 : 0.55
-                    onClicked: {
-                        homePage.closeDrawer()
-                        pages.currentIndex = index
-                    }
+                    tabIndex: index
                 }
+            }
+            Item { Layout.preferredWidth: addButton.width + 16 }
+            Repeater {
+                model: frame.tabs.slice(frame.leftTabCount)
+                delegate: TabButton {
+                    required property int index
+                    tabIndex: frame.leftTabCount + index
+                }
+            }
+            // Keeps the button in the centre when the right side has fewer tabs.
+            Repeater {
+                model: 2 * frame.leftTabCount - frame.tabs.length
+                delegate: Item { Layout.fillWidth: true }
             }
         }
     }

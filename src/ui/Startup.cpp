@@ -141,12 +141,16 @@ int run(int argc, char* argv[]) {
         window->requestActivate();
         // One line when the card list first reaches the screen: how long a start takes for the
         // user.
+        // With a threaded render loop several swaps may be queued before the first is handled:
+        // the flag keeps it to one line.
         auto reported = std::make_shared<QMetaObject::Connection>();
+        auto done = std::make_shared<bool>(false);
         *reported = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=, &stopwatch] {
             auto& services = ServiceRegistry::instance();
-            if (!services.has<CardCollection>()) {
+            if (*done || !services.has<CardCollection>()) {
                 return;
             }
+            *done = true;
             // The home list reads every card as it is created, so this frame shows them.
             const qsizetype count = services.find<CardCollection>()->metaCards().size();
             qInfo().noquote() << QStringLiteral(
