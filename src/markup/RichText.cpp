@@ -27,3 +27,20 @@ QString RichText::actualText() const {
     }
     return out;
 }
+
+RichRun RichRun::plain(QString text, const RunStyle& style) {
+    RichRun run;
+    run.style = style;
+    run.actual = text;
+    run.text = std::move(text);
+    return run;
+}
+
+RichRun RichRun::substitute(QString shown, QString actual, const RunStyle& style) {
+    RichRun run;
+    run.kind = Kind::Substitute;
+    run.style = style;
+    run.text = std::move(shown);
+    run.actual = std::move(actual);
+    return run;
+}

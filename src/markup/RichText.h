@@ -45,6 +45,11 @@ struct RichRun {
     QString actual;
     QString title;
 
+    // A run showing `text` as it is written.
+    static RichRun plain(QString text, const RunStyle& style);
+    // A run showing `shown` in the place of the body text `actual`.
+    static RichRun substitute(QString shown, QString actual, const RunStyle& style);
+
     static QLatin1String kindName(Kind kind);
 };
 

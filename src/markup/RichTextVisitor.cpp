@@ -36,21 +36,11 @@ void RichTextVisitor::visit(const AstNode& node) {
 }
 
 void RichTextVisitor::addPlain(QString text, const RunStyle& style) {
-    RichRun run;
-    run.kind = RichRun::Kind::Plain;
-    run.style = style;
-    run.actual = text;
-    run.text = std::move(text);
-    m_spans.append(std::move(run));
+    m_spans.append(RichRun::plain(std::move(text), style));
 }
 
 void RichTextVisitor::addSubstitute(QString shown, QString actual, const RunStyle& style) {
-    RichRun run;
-    run.kind = RichRun::Kind::Substitute;
-    run.style = style;
-    run.text = std::move(shown);
-    run.actual = std::move(actual);
-    m_spans.append(std::move(run));
+    m_spans.append(RichRun::substitute(std::move(shown), std::move(actual), style));
 }
 
 void RichTextVisitor::visitText(const AstNode& node) {
