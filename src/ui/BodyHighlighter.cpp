@@ -159,13 +159,11 @@ void BodyHighlighter::attach(QTextDocument* doc) {
         connect(doc, &QTextDocument::contentsChange, this, &BodyHighlighter::beforeChange);
     }
     setDocument(doc);
+    m_lineHeight.attach(doc);
     if (doc) {
         connect(doc, &QTextDocument::contentsChange, this, &BodyHighlighter::afterChange);
         parse();
         m_applied = liveSelection();
-        if (!qFuzzyCompare(m_lineHeight, 1.0)) {
-            applyLineHeight(0, doc->characterCount());
-        }
     }
 }
 
@@ -189,68 +187,15 @@ void BodyHighlighter::setTextColor(const QColor& color) {
 }
 
 void BodyHighlighter::setLineHeight(qreal lineHeight) {
-    if (qFuzzyCompare(m_lineHeight, lineHeight)) {
+    if (qFuzzyCompare(m_lineHeight.lineHeight(), lineHeight)) {
         return;
     }
-    m_lineHeight = lineHeight;
-    if (document()) {
-        applyLineHeight(0, document()->characterCount());
-    }
+    m_lineHeight.setLineHeight(lineHeight);
     emit lineHeightChanged();
 }
 
-bool BodyHighlighter::hasLineHeight(const QTextBlock& block) const {
-    const QTextBlockFormat format = block.blockFormat();
-    const qreal distance = lineDistance();
-    if (distance <= 0) {
-        return !format.hasProperty(QTextFormat::LineHeight) ||
-               format.lineHeightType() == QTextBlockFormat::SingleHeight;
-    }
-    return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
-           qFuzzyCompare(format.lineHeight(), distance);
-}
-
-// The room added below each line: as in card bodies read elsewhere, the text's own line height
-// times (lineHeight - 1), the same on lines that hold a formula.
-qreal BodyHighlighter::lineDistance() const {
-    if (!document() || m_lineHeight <= 1.0) {
-        return 0;
-    }
-    return std::round(QFontMetricsF(document()->defaultFont()).height() * (m_lineHeight - 1.0) *
-                      4) /
-           4;
-}
-
-// Line height is a paragraph format, so unlike the highlighting it is written into the document.
-// New paragraphs mostly take it from the one they split from; pasted ones may not.
-void BodyHighlighter::applyLineHeight(int from, int to) {
-    QTextDocument* doc = document();
-    if (!doc) {
-        return;
-    }
-    QTextBlock first = doc->findBlock(from);
-    while (first.isValid() && first.position() <= to && hasLineHeight(first)) {
-        first = first.next();
-    }
-    if (!first.isValid() || first.position() > to) {
-        return;
-    }
-    QTextBlockFormat format;
-    if (const qreal distance = lineDistance(); distance > 0) {
-        format.setLineHeight(distance, QTextBlockFormat::LineDistanceHeight);
-    } else {
-        format.setLineHeight(100, QTextBlockFormat::SingleHeight);
-    }
-    QTextCursor cursor(doc);
-    cursor.setPosition(first.position());
-    cursor.setPosition(std::min(to, doc->characterCount() - 1), QTextCursor::KeepAnchor);
-    cursor.mergeBlockFormat(format);
-}
-
 void BodyHighlighter::fontChanged() {
-    if (document()) {
-        applyLineHeight(0, document()->characterCount());
-    }
+    m_lineHeight.refresh();
     rehighlight();
 }
 
@@ -356,12 +301,6 @@ void BodyHighlighter::beforeChange(int position, int removed, int added) {
 
 void BodyHighlighter::afterChange(int position, int removed, int added) {
     Q_UNUSED(removed);
-    if (added > 0 && !qFuzzyCompare(m_lineHeight, 1.0)) {
-        // Not while the document is reporting its change: just after.
-        QMetaObject::invokeMethod(
-            this, [this, position, added] { applyLineHeight(position, position + added); },
-            Qt::QueuedConnection);
-    }
     if (m_extraFrom >= 0) {
         // The highlighter has just formatted the edited paragraphs; format the others.
         const QTextBlock first = document()->findBlock(position);

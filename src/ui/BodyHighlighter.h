@@ -4,6 +4,7 @@
 #include "formula/FormulaRequest.h"
 #include "markup/AstNode.h"
 #include "markup/RichText.h"
+#include "ui/TextLineHeight.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -75,7 +76,7 @@ public:
     void setAccentColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
-    qreal lineHeight() const { return m_lineHeight; }
+    qreal lineHeight() const { return m_lineHeight.lineHeight(); }
     void setLineHeight(qreal lineHeight);
 
     // Without a text area (tests, tools): highlight `document`, with the selection given by
@@ -117,10 +118,6 @@ private:
     void rehighlightRange(qsizetype from, qsizetype to);
     void formulaArrived(const FormulaRequest& request, const FormulaImage& image);
     FormulaRequest requestFor(const QString& tex, bool display) const;
-    // Gives the paragraphs in [from, to] the line height, when they do not have it yet.
-    void applyLineHeight(int from, int to);
-    bool hasLineHeight(const QTextBlock& block) const;
-    qreal lineDistance() const;
     // The width lines are laid out in; 0 when unbounded.
     qreal availableWidth() const;
     // The top-level nodes that overlap [from, to], or touch `from` when from == to.
@@ -131,7 +128,8 @@ private:
     QPointer<FormulaTypesetter> m_typesetter;
     QColor m_accentColor = QColor(0x1a, 0x73, 0xe8);
     QColor m_textColor = Qt::black;
-    qreal m_lineHeight = 1.0;
+    // The body's line height, kept on the same document.
+    TextLineHeight m_lineHeight;
     SelectionRange m_selection;  // without a text area
     // The selection the paragraphs are formatted for.
     SelectionRange m_applied;

@@ -1,10 +1,13 @@
 #include "ui/TextLineHeight.h"
 
-#include <QQuickItem>
+#include <QFontMetricsF>
 #include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 TextLineHeight::TextLineHeight(QObject* parent) : QObject(parent) {}
 
@@ -12,15 +15,19 @@ void TextLineHeight::setTextArea(QQuickItem* item) {
     if (m_textArea == item) {
         return;
     }
+    if (m_textArea) {
+        disconnect(m_textArea, nullptr, this, nullptr);
+    }
     m_textArea = item;
     QTextDocument* document = nullptr;
     if (item) {
         if (auto* quickDocument = item->property("textDocument").value<QQuickTextDocument*>()) {
             document = quickDocument->textDocument();
         }
+        connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(refresh()));
     }
     attach(document);
-    emit changed();
+    emit textAreaChanged();
 }
 
 void TextLineHeight::setLineHeight(qreal lineHeight) {
@@ -28,10 +35,8 @@ void TextLineHeight::setLineHeight(qreal lineHeight) {
         return;
     }
     m_lineHeight = lineHeight;
-    if (m_document) {
-        apply(0, m_document->characterCount());
-    }
-    emit changed();
+    refresh();
+    emit lineHeightChanged();
 }
 
 void TextLineHeight::attach(QTextDocument* document) {
@@ -42,28 +47,69 @@ void TextLineHeight::attach(QTextDocument* document) {
     if (!document) {
         return;
     }
-    connect(document, &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { apply(position, added); });
-    apply(0, document->characterCount());
+    // A document reports what an edit inserted only once it has a layout.
+    document->documentLayout();
+    connect(document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        // Also with nothing added: clearing or replacing the whole text resets the formats.
+        if (!qFuzzyCompare(m_lineHeight, 1.0)) {
+            // Not while the document is reporting its change: just after.
+            QMetaObject::invokeMethod(
+                this, [this, position, added] { apply(position, position + added); },
+                Qt::QueuedConnection);
+        }
+    });
+    if (!qFuzzyCompare(m_lineHeight, 1.0)) {
+        apply(0, document->characterCount());
+    }
 }
 
-void TextLineHeight::apply(int position, int length) {
-    if (m_applying || !m_document) {
+void TextLineHeight::refresh() {
+    if (m_document) {
+        apply(0, m_document->characterCount());
+    }
+}
+
+bool TextLineHeight::hasLineHeight(const QTextBlock& block) const {
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal distance = lineDistance();
+    if (distance <= 0) {
+        return !format.hasProperty(QTextFormat::LineHeight) ||
+               format.lineHeightType() == QTextBlockFormat::SingleHeight;
+    }
+    return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
+           qFuzzyCompare(format.lineHeight(), distance);
+}
+
+qreal TextLineHeight::lineDistance() const {
+    if (!m_document || m_lineHeight <= 1.0) {
+        return 0;
+    }
+    return std::round(QFontMetricsF(m_document->defaultFont()).height() * (m_lineHeight - 1.0) *
+                      4) /
+           4;
+}
+
+// Line height is a paragraph format, so it is written into the document. New paragraphs mostly
+// take it from the one they split from; pasted ones may not.
+void TextLineHeight::apply(int from, int to) {
+    if (!m_document) {
         return;
     }
-    m_applying = true;
-    const qreal percent = m_lineHeight * 100;
-    // Only paragraphs whose height is not right yet: a keystroke touches one at most.
-    for (QTextBlock block = m_document->findBlock(position);
-         block.isValid() && block.position() <= position + length; block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight &&
-            qFuzzyCompare(format.lineHeight(), percent)) {
-            continue;
-        }
-        format.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
-        QTextCursor cursor(block);
-        cursor.setBlockFormat(format);
+    QTextBlock first = m_document->findBlock(from);
+    while (first.isValid() && first.position() <= to && hasLineHeight(first)) {
+        first = first.next();
     }
-    m_applying = false;
+    if (!first.isValid() || first.position() > to) {
+        return;
+    }
+    QTextBlockFormat format;
+    if (const qreal distance = lineDistance(); distance > 0) {
+        format.setLineHeight(distance, QTextBlockFormat::LineDistanceHeight);
+    } else {
+        format.setLineHeight(100, QTextBlockFormat::SingleHeight);
+    }
+    QTextCursor cursor(m_document);
+    cursor.setPosition(first.position());
+    cursor.setPosition(std::min(to, m_document->characterCount() - 1), QTextCursor::KeepAnchor);
+    cursor.mergeBlockFormat(format);
 }

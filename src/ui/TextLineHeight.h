@@ -5,18 +5,20 @@
 #include <QPointer>
 #include <QQuickItem>
 
+class QTextBlock;
 class QTextDocument;
 
-// Line height for a TextArea, which has no such property: every paragraph of the area's document
-// gets a proportional line height (1.5 = one and a half times the font's line), kept as text is
-// typed, pasted or replaced.
+// Line height for a TextArea, which has no such property: as in card bodies read elsewhere, each
+// line of every paragraph gets the room of the font's line height times (lineHeight - 1) below
+// it (the same on lines that hold a formula), kept as text is typed, pasted or replaced and when
+// the font changes. A line height of 1 gives the paragraphs their single height back.
 //
 // QML: TextLineHeight { textArea: area; lineHeight: 1.5 }
 class TextLineHeight : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem* textArea READ textArea WRITE setTextArea NOTIFY changed)
-    Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY changed)
+    Q_PROPERTY(QQuickItem* textArea READ textArea WRITE setTextArea NOTIFY textAreaChanged)
+    Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
 public:
     explicit TextLineHeight(QObject* parent = nullptr);
 
@@ -25,17 +27,24 @@ public:
     qreal lineHeight() const { return m_lineHeight; }
     void setLineHeight(qreal lineHeight);
 
-    // Without a text area (tests): the document itself.
+    // Without a text area (tests, or an owner that follows the area itself): the document.
     void attach(QTextDocument* document);
 
+public slots:
+    // The document's font changed: the room below the lines follows it.
+    void refresh();
+
 signals:
-    void changed();
+    void textAreaChanged();
+    void lineHeightChanged();
 
 private:
-    void apply(int position, int length);
+    // Gives the paragraphs in [from, to] the line height, when they do not have it yet.
+    void apply(int from, int to);
+    bool hasLineHeight(const QTextBlock& block) const;
+    qreal lineDistance() const;
 
     QPointer<QQuickItem> m_textArea;
     QPointer<QTextDocument> m_document;
     qreal m_lineHeight = 1.0;
-    bool m_applying = false;
 };

@@ -10,15 +10,20 @@
 class TextLineHeightTest : public QObject {
     Q_OBJECT
 
-    static bool everyParagraphAt(const QTextDocument& document, qreal percent) {
+    // The room below the lines of the first paragraph when every paragraph has the same, else 0.
+    static qreal commonDistance(const QTextDocument& document) {
+        qreal distance = -1;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             const QTextBlockFormat format = block.blockFormat();
-            if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight ||
-                !qFuzzyCompare(format.lineHeight(), percent)) {
-                return false;
+            if (format.lineHeightType() != QTextBlockFormat::LineDistanceHeight) {
+                return 0;
             }
+            if (distance >= 0 && !qFuzzyCompare(format.lineHeight(), distance)) {
+                return 0;
+            }
+            distance = format.lineHeight();
         }
-        return true;
+        return distance;
     }
 
 private slots:
@@ -36,7 +41,8 @@ private slots:
         TextLineHeight height;
         height.setLineHeight(1.5);
         height.attach(&document);
-        QVERIFY(everyParagraphAt(document, 150));
+        const qreal distance = commonDistance(document);
+        QVERIFY(distance > 0);
 
         QTextCursor cursor(&document);
         if (edit == "replace") {
@@ -50,11 +56,12 @@ private slots:
         } else {
             document.clear();
         }
-        QVERIFY(everyParagraphAt(document, 150));
+        QTRY_COMPARE(commonDistance(document), distance);
 
         // A new height reaches every paragraph.
         height.setLineHeight(1.4);
-        QVERIFY(everyParagraphAt(document, 140));
+        QVERIFY(commonDistance(document) > 0);
+        QVERIFY(commonDistance(document) < distance);
     }
 };
 
