@@ -1,6 +1,7 @@
 #include "ui/Navigation.h"
 
 #include "editor/EditScreenArguments.h"
+#include "shell/GlobalState.h"
 #include "shell/Logger.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
@@ -20,12 +21,17 @@ Navigation* Navigation::create(QQmlEngine*, QJSEngine*) {
 
 bool Navigation::toEditCardScreen(const QStringList& fromIds, const QString& cardId,
                                   bool toEditedCardView, const QJSValue& onResult) {
-    auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
     EditScreenArguments arguments;
     arguments.toEditedCardView = toEditedCardView;
     // Callers hand over copies: the editor changes its card freely.
+    // The list of all cards already holds them; the store is asked only for a card the list
+    // does not have (yet).
     const auto copyOf = [&](const QString& id) -> std::optional<MetaCard> {
-        std::optional<MetaCard> card = repository->retrieveMetaCardById(id);
+        if (const MetaCard* listed = GlobalState::metaCardsMap().find(id)) {
+            return listed->clone();
+        }
+        std::optional<MetaCard> card =
+            ServiceRegistry::instance().find<MetaCardRepository>()->retrieveMetaCardById(id);
         if (!card) {
             logger.error(QStringLiteral("card to edit not found"), {{QStringLiteral("id"), id}});
             return std::nullopt;
