@@ -71,7 +71,8 @@ double peakMegabytes() {
 }
 
 // The floor: step the four queries and touch every column of every row.
-double floorSeconds(const QString& path, qint64& checksum) {
+double floorSeconds(const QString& path, qint64& checksum,
+                    std::vector<double>* perQuery = nullptr) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const char* const queries[] = {
@@ -86,6 +87,7 @@ double floorSeconds(const QString& path, qint64& checksum) {
     QElapsedTimer timer;
     timer.start();
     for (sqlite3_stmt* stmt : statements) {
+        const qint64 start = timer.nsecsElapsed();
         const int columns = sqlite3_column_count(stmt);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
@@ -96,6 +98,9 @@ double floorSeconds(const QString& path, qint64& checksum) {
                     checksum += sqlite3_column_bytes(stmt, c) + (text ? text[0] : 0);
                 }
             }
+        }
+        if (perQuery) {
+            perQuery->push_back(double(timer.nsecsElapsed() - start) * 1e-6);
         }
     }
     const double seconds = double(timer.nsecsElapsed()) * 1e-9;
@@ -167,6 +172,11 @@ void run(qsizetype cards) {
         static_cast<long long>(cards / 1000), load * 1e3, floor * 1e3, load / floor,
         static_cast<long long>(count), peakMegabytes());
     breakdown(path);
+    std::vector<double> perQuery;
+    floorSeconds(path, checksum, &perQuery);
+    std::printf(
+        "   floor by query: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms\n",
+        perQuery[0], perQuery[1], perQuery[2], perQuery[3]);
     std::fflush(stdout);
     if (checksum == 42) {
         std::printf("\n");  // keeps the floor's reads from being optimised away

@@ -4,16 +4,16 @@
 
 namespace {
 
-QStringList titlesOf(const QList<MetaCard>& cards) {
+QStringList titlesOf(const QList<MetaCardReference>& cards) {
     QStringList titles;
     titles.reserve(cards.size());
-    for (const MetaCard& card : cards) {
+    for (const MetaCardReference& card : cards) {
         titles.append(card.title);
     }
     return titles;
 }
 
-bool sameRelations(const QList<MetaCard>& a, const QList<MetaCard>& b) {
+bool sameRelations(const QList<MetaCardReference>& a, const QList<MetaCardReference>& b) {
     if (a.size() != b.size()) {
         return false;
     }

@@ -23,10 +23,6 @@ QString withoutTrailingWhitespace(const QString& text) {
     return end == text.size() ? text : text.left(end);
 }
 
-MetaCard shortCard(const MetaCard& card) {
-    return MetaCard{.id = card.id, .title = card.title};
-}
-
 }  // namespace
 
 EditedCardController::EditedCardController(EditScreenArguments arguments,
@@ -44,7 +40,7 @@ EditedCardController::~EditedCardController() {
 QStringList EditedCardController::fromTitles() const {
     QStringList titles;
     titles.reserve(m_metaCard.from.size());
-    for (const MetaCard& card : m_metaCard.from) {
+    for (const MetaCardReference& card : m_metaCard.from) {
         titles.append(card.title);
     }
     return titles;
@@ -56,7 +52,7 @@ void EditedCardController::onInit() {
     }
     loadFromStorage();
     if (isAddWithFrom()) {
-        m_metaCard.from = m_arguments.from;
+        m_metaCard.from = MetaCard::referencesOf(m_arguments.from);
     }
 
     const QString initialText =
@@ -266,9 +262,9 @@ bool EditedCardController::saveToDatabase() {
         if (titles.isEmpty()) {
             card.references.clear();
         } else {
-            QHash<QString, MetaCard> byTitle;
+            QHash<QString, MetaCardReference> byTitle;
             for (const MetaCard& found : m_repository.listMetaCardsByTitles(titles)) {
-                byTitle.insert(found.title, found);
+                byTitle.insert(found.title, found.reference());
             }
             // Missing titles become children of this card; the card's own title is the card.
             const QDateTime createdAt = now.addSecs(-2);
@@ -277,11 +273,11 @@ bool EditedCardController::saveToDatabase() {
                     continue;
                 }
                 const MetaCard child{
-                    .title = title, .createdAt = createdAt, .from = {shortCard(card)}};
+                    .title = title, .createdAt = createdAt, .from = {card.reference()}};
                 m_repository.createOrUpdateMetaCard(child);
-                byTitle.insert(title, shortCard(child));
+                byTitle.insert(title, child.reference());
             }
-            QList<MetaCard> references;
+            QList<MetaCardReference> references;
             references.reserve(titles.size());
             for (const QString& title : titles) {
                 const auto it = byTitle.constFind(title);
@@ -291,7 +287,7 @@ bool EditedCardController::saveToDatabase() {
             }
             card.references = references;
             QStringList shown;
-            for (const MetaCard& reference : references) {
+            for (const MetaCardReference& reference : references) {
                 shown.append(reference.title);
             }
             logger.debug(QStringLiteral("references ") + shown.join(QStringLiteral(", ")));

@@ -57,36 +57,42 @@ QStringList readTags(const QJsonObject& object) {
     return tags;
 }
 
-QList<MetaCard> readCards(const QJsonObject& object, QLatin1StringView key) {
+// Each element is read as a card object (so its fields are checked as a card's are); the list
+// keeps its id and title.
+QList<MetaCardReference> readLinks(const QJsonObject& object, QLatin1StringView key) {
     const auto value = present(object, key);
     if (!value)
         return {};
     if (!value->isArray())
         wrongType(key, QStringLiteral("array"), *value);
     const QJsonArray array = value->toArray();
-    QList<MetaCard> cards;
-    cards.reserve(array.size());
+    QList<MetaCardReference> links;
+    links.reserve(array.size());
     for (const QJsonValue& card : array) {
         if (!card.isObject())
             wrongType(key, QStringLiteral("array of objects"), card);
-        cards.append(MetaCard::fromJson(card.toObject()));
+        links.append(MetaCard::fromJson(card.toObject()).reference());
     }
-    return cards;
+    return links;
 }
 
-QJsonArray cardsToJson(const QList<MetaCard>& cards) {
+MetaCard shortCard(const MetaCardReference& link) {
+    return MetaCard{.id = link.id, .title = link.title};
+}
+
+QJsonArray linksToJson(const QList<MetaCardReference>& links) {
     QJsonArray array;
-    for (const MetaCard& card : cards)
-        array.append(card.toJson());
+    for (const MetaCardReference& link : links)
+        array.append(shortCard(link).toJson());
     return array;
 }
 
-QString cardsToText(const QList<MetaCard>& cards) {
+QString linksToText(const QList<MetaCardReference>& links) {
     QString text = QStringLiteral("[");
-    for (qsizetype i = 0; i < cards.size(); ++i) {
+    for (qsizetype i = 0; i < links.size(); ++i) {
         if (i > 0)
             text += QStringLiteral(", ");
-        text += cards[i].toString();
+        text += shortCard(links[i]).toString();
     }
     text += u']';
     return text;
@@ -102,8 +108,9 @@ bool isLineTerminator(QChar c) {
 }
 
 template <typename Row>
-MetaCard cardFromRow(const Row& row, QList<MetaCard> from, QList<MetaCard> referenced,
-                     QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+MetaCard cardFromRow(const Row& row, QList<MetaCardReference> from,
+                     QList<MetaCardReference> referenced, QList<MetaCardReference> references,
+                     QStringList tags, QList<MetaCardReference> to) {
     return MetaCard{.id = row.id,
                     .title = row.title,
                     .content = row.content,
@@ -118,15 +125,16 @@ MetaCard cardFromRow(const Row& row, QList<MetaCard> from, QList<MetaCard> refer
 
 }  // namespace
 
-MetaCard MetaCard::fromRow(const MetaCardRow& row, QList<MetaCard> from, QList<MetaCard> referenced,
-                           QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+MetaCard MetaCard::fromRow(const MetaCardRow& row, QList<MetaCardReference> from,
+                           QList<MetaCardReference> referenced, QList<MetaCardReference> references,
+                           QStringList tags, QList<MetaCardReference> to) {
     return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
                        std::move(tags), std::move(to));
 }
 
-MetaCard MetaCard::fromRow(const MetaCardTrashRow& row, QList<MetaCard> from,
-                           QList<MetaCard> referenced, QList<MetaCard> references, QStringList tags,
-                           QList<MetaCard> to) {
+MetaCard MetaCard::fromRow(const MetaCardTrashRow& row, QList<MetaCardReference> from,
+                           QList<MetaCardReference> referenced, QList<MetaCardReference> references,
+                           QStringList tags, QList<MetaCardReference> to) {
     return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
                        std::move(tags), std::move(to));
 }
@@ -139,10 +147,10 @@ QJsonObject MetaCard::toJson() const {
     object.insert(QLatin1StringView("createdAt"), timeToJson(createdAt));
     object.insert(QLatin1StringView("updatedAt"), timeToJson(updatedAt));
     object.insert(QLatin1StringView("tags"), QJsonArray::fromStringList(tags));
-    object.insert(QLatin1StringView("from"), cardsToJson(from));
-    object.insert(QLatin1StringView("references"), cardsToJson(references));
-    object.insert(QLatin1StringView("referenced"), cardsToJson(referenced));
-    object.insert(QLatin1StringView("to"), cardsToJson(to));
+    object.insert(QLatin1StringView("from"), linksToJson(from));
+    object.insert(QLatin1StringView("references"), linksToJson(references));
+    object.insert(QLatin1StringView("referenced"), linksToJson(referenced));
+    object.insert(QLatin1StringView("to"), linksToJson(to));
     return object;
 }
 
@@ -157,10 +165,10 @@ MetaCard MetaCard::fromJson(const QJsonObject& object) {
     card.createdAt = JsonRead::time(kWhat, object, QLatin1StringView("createdAt"));
     card.updatedAt = JsonRead::time(kWhat, object, QLatin1StringView("updatedAt"));
     card.tags = readTags(object);
-    card.from = readCards(object, QLatin1StringView("from"));
-    card.references = readCards(object, QLatin1StringView("references"));
-    card.referenced = readCards(object, QLatin1StringView("referenced"));
-    card.to = readCards(object, QLatin1StringView("to"));
+    card.from = readLinks(object, QLatin1StringView("from"));
+    card.references = readLinks(object, QLatin1StringView("references"));
+    card.referenced = readLinks(object, QLatin1StringView("referenced"));
+    card.to = readLinks(object, QLatin1StringView("to"));
     return card;
 }
 
@@ -204,9 +212,17 @@ QString MetaCard::toString() const {
            QStringLiteral(", content: ") + content + QStringLiteral(", createdAt: ") +
            timeToText(createdAt) + QStringLiteral(", updatedAt: ") + timeToText(updatedAt) +
            QStringLiteral(", tags: [") + tags.join(QStringLiteral(", ")) +
-           QStringLiteral("], from: ") + cardsToText(from) + QStringLiteral(", references: ") +
-           cardsToText(references) + QStringLiteral(", referenced: ") + cardsToText(referenced) +
-           QStringLiteral(", to: ") + cardsToText(to) + u'}';
+           QStringLiteral("], from: ") + linksToText(from) + QStringLiteral(", references: ") +
+           linksToText(references) + QStringLiteral(", referenced: ") + linksToText(referenced) +
+           QStringLiteral(", to: ") + linksToText(to) + u'}';
+}
+
+QList<MetaCardReference> MetaCard::referencesOf(const QList<MetaCard>& cards) {
+    QList<MetaCardReference> links;
+    links.reserve(cards.size());
+    for (const MetaCard& card : cards)
+        links.append(card.reference());
+    return links;
 }
 
 QStringList MetaCard::referenceTitles() const {
@@ -258,7 +274,7 @@ QString MetaCard::compactContent() const {
 QStringList MetaCard::fromIds() const {
     QStringList ids;
     ids.reserve(from.size());
-    for (const MetaCard& card : from)
+    for (const MetaCardReference& card : from)
         ids.append(card.id);
     return ids;
 }
@@ -279,11 +295,11 @@ QString MetaCard::humanizedUpdatedAtWithYear() const {
     return humanizedTime(updatedAt.value(), true);
 }
 
-QList<MetaCard> MetaCard::unionOf(std::initializer_list<QList<MetaCard>> lists) {
-    QList<MetaCard> result;
+MetaCard::Links MetaCard::unionOf(std::initializer_list<Links> lists) {
+    Links result;
     QSet<QString> seen;
-    for (const QList<MetaCard>& list : lists) {
-        for (const MetaCard& card : list) {
+    for (const Links& list : lists) {
+        for (const MetaCardReference& card : list) {
             if (!seen.contains(card.title)) {
                 seen.insert(card.title);
                 result.append(card);
@@ -293,56 +309,54 @@ QList<MetaCard> MetaCard::unionOf(std::initializer_list<QList<MetaCard>> lists) 
     return result;
 }
 
-QList<MetaCard> MetaCard::intersectionOf(const QList<MetaCard>& cards,
-                                         const QList<MetaCard>& others) {
-    QList<MetaCard> result;
+MetaCard::Links MetaCard::intersectionOf(const Links& cards, const Links& others) {
+    Links result;
     if (cards.isEmpty() || others.isEmpty())
         return result;
     QSet<QString> titles;
     titles.reserve(others.size());
-    for (const MetaCard& card : others)
+    for (const MetaCardReference& card : others)
         titles.insert(card.title);
-    for (const MetaCard& card : cards) {
+    for (const MetaCardReference& card : cards) {
         if (titles.contains(card.title))
             result.append(card);
     }
     return result;
 }
 
-QList<MetaCard> MetaCard::differenceOf(const QList<MetaCard>& cards,
-                                       std::initializer_list<QList<MetaCard>> others) {
+MetaCard::Links MetaCard::differenceOf(const Links& cards, std::initializer_list<Links> others) {
     QSet<QString> titles;
-    for (const QList<MetaCard>& list : others) {
-        for (const MetaCard& card : list)
+    for (const Links& list : others) {
+        for (const MetaCardReference& card : list)
             titles.insert(card.title);
     }
     if (titles.isEmpty())
         return cards;
-    QList<MetaCard> result;
-    for (const MetaCard& card : cards) {
+    Links result;
+    for (const MetaCardReference& card : cards) {
         if (!titles.contains(card.title))
             result.append(card);
     }
     return result;
 }
 
-QList<MetaCard> MetaCard::toWithoutFrom() const {
+MetaCard::Links MetaCard::toWithoutFrom() const {
     return differenceOf(to, {from});
 }
 
-QList<MetaCard> MetaCard::toDuped() const {
+MetaCard::Links MetaCard::toDuped() const {
     return intersectionOf(to, unionOf({from, references}));
 }
 
-QList<MetaCard> MetaCard::toDeduped() const {
+MetaCard::Links MetaCard::toDeduped() const {
     return differenceOf(to, {from, references});
 }
 
-QList<MetaCard> MetaCard::referencedDuped() const {
+MetaCard::Links MetaCard::referencedDuped() const {
     return intersectionOf(referenced, unionOf({from, references, to}));
 }
 
-QList<MetaCard> MetaCard::referencedDeduped() const {
+MetaCard::Links MetaCard::referencedDeduped() const {
     return differenceOf(referenced, {from, references, to});
 }
 
@@ -357,16 +371,16 @@ void MetaCard::removeTag(const QString& name) {
     tags.removeOne(name.trimmed());
 }
 
-void MetaCard::addFrom(const MetaCard& card) {
-    for (const MetaCard& parent : std::as_const(from)) {
+void MetaCard::addFrom(const MetaCardReference& card) {
+    for (const MetaCardReference& parent : std::as_const(from)) {
         if (parent.id == card.id)
             return;
     }
     from.append(card);
 }
 
-void MetaCard::removeFrom(const MetaCard& card) {
-    from.removeIf([&](const MetaCard& parent) { return parent.id == card.id; });
+void MetaCard::removeFrom(const MetaCardReference& card) {
+    from.removeIf([&](const MetaCardReference& parent) { return parent.id == card.id; });
 }
 
 namespace {
@@ -386,7 +400,7 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
             continue;
         if (const MetaCard* full = find(card->id))
             result.append(*full);
-        for (const MetaCard& child : card->to) {
+        for (const MetaCardReference& child : card->to) {
             if (visited.contains(child.id))
                 continue;
             if (const MetaCard* full = find(child.id))
@@ -396,8 +410,8 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
     if (!includeReferences)
         return result;
     QList<MetaCard> nearby;
-    auto visit = [&](const QList<MetaCard>& cards) {
-        for (const MetaCard& card : cards) {
+    auto visit = [&](const QList<MetaCardReference>& cards) {
+        for (const MetaCardReference& card : cards) {
             const qsizetype seen = visited.size();
             visited.insert(card.id);
             if (visited.size() == seen)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Id.h"
+#include "model/MetaCardReference.h"
 #include "model/Rows.h"
 
 #include <QDateTime>
@@ -20,9 +21,10 @@ class MetaCardMap;
 // given takes its default, and a card built without an id gets a fresh one (so does a
 // default-constructed card, e.g. what QHash::value gives for a missing key).
 //
-// The relation lists hold short cards (only id and title filled) unless the code that built
-// them says otherwise. Every member is implicitly shared, so copying a card or a list of cards
-// costs reference counts, not the texts.
+// The relation lists hold the short form of the related cards (id and title); their JSON form
+// writes each entry as a card object with only those two fields filled, and reading one takes
+// those two fields of each card object. Every member is implicitly shared, so copying a card or
+// a list of cards costs reference counts, not the texts.
 //
 // Equality compares id, title, content and the two times by value and the five lists by
 // identity (the same shared list), so a card that was rebuilt from the store compares unequal
@@ -35,20 +37,22 @@ public:
     QString content;
     std::optional<QDateTime> createdAt;  // none until the card is first stored
     std::optional<QDateTime> updatedAt;
-    QStringList tags;            // in the order they were added
-    QList<MetaCard> from;        // parents
-    QList<MetaCard> references;  // cards this body refers to with [[title]]
-    QList<MetaCard> referenced;  // backlinks: cards whose bodies refer to this one
-    QList<MetaCard> to;          // children
+    QStringList tags;                     // in the order they were added
+    QList<MetaCardReference> from;        // parents
+    QList<MetaCardReference> references;  // cards this body refers to with [[title]]
+    QList<MetaCardReference> referenced;  // backlinks: cards whose bodies refer to this one
+    QList<MetaCardReference> to;          // children
 
     // From a stored card row or trash row: its id, title, content and times, with the given
     // lists.
-    static MetaCard fromRow(const MetaCardRow& row, QList<MetaCard> from,
-                            QList<MetaCard> referenced, QList<MetaCard> references,
-                            QStringList tags, QList<MetaCard> to);
-    static MetaCard fromRow(const MetaCardTrashRow& row, QList<MetaCard> from,
-                            QList<MetaCard> referenced, QList<MetaCard> references,
-                            QStringList tags, QList<MetaCard> to);
+    static MetaCard fromRow(const MetaCardRow& row, QList<MetaCardReference> from,
+                            QList<MetaCardReference> referenced,
+                            QList<MetaCardReference> references, QStringList tags,
+                            QList<MetaCardReference> to);
+    static MetaCard fromRow(const MetaCardTrashRow& row, QList<MetaCardReference> from,
+                            QList<MetaCardReference> referenced,
+                            QList<MetaCardReference> references, QStringList tags,
+                            QList<MetaCardReference> to);
 
     // JSON form (drafts and cloning): "id", "title", "content", "createdAt", "updatedAt"
     // (ISO 8601 local time or null), "tags", "from", "references", "referenced", "to".
@@ -70,6 +74,12 @@ public:
 
     // "MetaCard{id: ..., title: ..., content: ..., ...}" for log lines.
     QString toString() const;
+
+    // The short form of this card, as relation lists hold it; a card stands for its short form
+    // wherever one is expected (e.g. `card.from.append(parent)`).
+    MetaCardReference reference() const { return MetaCardReference{.id = id, .title = title}; }
+    operator MetaCardReference() const { return reference(); }
+    static QList<MetaCardReference> referencesOf(const QList<MetaCard>& cards);
 
     // --- Derived values
 
@@ -98,22 +108,21 @@ public:
     // --- Relation sets, keyed by title (two cards are the same when their titles are equal)
 
     // The cards of every list in turn, each title once, first occurrence kept.
-    static QList<MetaCard> unionOf(std::initializer_list<QList<MetaCard>> lists);
+    using Links = QList<MetaCardReference>;
+    static Links unionOf(std::initializer_list<Links> lists);
     // The cards of `cards` whose title occurs in `others`, in order, repeats kept.
-    static QList<MetaCard> intersectionOf(const QList<MetaCard>& cards,
-                                          const QList<MetaCard>& others);
+    static Links intersectionOf(const Links& cards, const Links& others);
     // The cards of `cards` whose title occurs in none of `others`, in order, repeats kept.
-    static QList<MetaCard> differenceOf(const QList<MetaCard>& cards,
-                                        std::initializer_list<QList<MetaCard>> others);
+    static Links differenceOf(const Links& cards, std::initializer_list<Links> others);
 
     // Children that are not also parents.
-    QList<MetaCard> toWithoutFrom() const;
+    Links toWithoutFrom() const;
     // Children also shown as parents or references / children shown only as children.
-    QList<MetaCard> toDuped() const;
-    QList<MetaCard> toDeduped() const;
+    Links toDuped() const;
+    Links toDeduped() const;
     // Backlinks also shown as parents, references or children / shown only as backlinks.
-    QList<MetaCard> referencedDuped() const;
-    QList<MetaCard> referencedDeduped() const;
+    Links referencedDuped() const;
+    Links referencedDeduped() const;
 
     // --- Editing (in place)
 
@@ -122,9 +131,11 @@ public:
     // Trims the name and removes its first occurrence.
     void removeTag(const QString& name);
     // Appends the card as a parent unless a parent with its id is already there.
-    void addFrom(const MetaCard& card);
+    void addFrom(const MetaCardReference& card);
+    void addFrom(const MetaCard& card) { addFrom(card.reference()); }
     // Removes every parent with the card's id.
-    void removeFrom(const MetaCard& card);
+    void removeFrom(const MetaCardReference& card);
+    void removeFrom(const MetaCard& card) { removeFrom(card.reference()); }
 
     // This card (as found in `allCards`) and then its descendants through `to`, breadth first,
     // each once even when the links form cycles; with `includeReferences`, then the cards one

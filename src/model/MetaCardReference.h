@@ -18,3 +18,6 @@ struct MetaCardReference {
 };
 
 size_t qHash(const MetaCardReference& reference, size_t seed = 0) noexcept;
+
+// Two implicitly shared texts: lists of references grow by moving bytes.
+Q_DECLARE_TYPEINFO(MetaCardReference, Q_RELOCATABLE_TYPE);

@@ -267,8 +267,8 @@ struct CardPlan {
     QDateTime updatedAt;
 };
 
-MetaCard shortCard(const CardPlan& plan) {
-    return MetaCard{.id = plan.id, .title = plan.title};
+MetaCardReference shortCard(const CardPlan& plan) {
+    return MetaCardReference{.id = plan.id, .title = plan.title};
 }
 
 QStringList someTags(Random& random, const QStringList& pool) {
@@ -388,11 +388,11 @@ CollectionGenerator::Summary CollectionGenerator::generate(MyDatabase& database,
             const qsizetype end = std::min(n, start + batch);
             for (qsizetype i = start; i < end; ++i) {
                 const CardPlan& plan = plans[i];
-                QList<MetaCard> from;
+                QList<MetaCardReference> from;
                 if (plan.parent >= 0) {
                     from.append(shortCard(plans[plan.parent]));
                 }
-                QList<MetaCard> references;
+                QList<MetaCardReference> references;
                 references.reserve(plan.references.size());
                 for (qsizetype target : plan.references) {
                     references.append(shortCard(plans[target]));

@@ -18,8 +18,8 @@
 
 namespace {
 
-MetaCard shortCard(const QString& id, const QString& title) {
-    return MetaCard{.id = id, .title = title};
+MetaCardReference shortCard(const QString& id, const QString& title) {
+    return MetaCardReference{.id = id, .title = title};
 }
 
 QStringList idsOf(const QList<MetaCardRow>& rows) {
@@ -35,7 +35,7 @@ QList<MetaCard> shortCards(const QList<MetaCardTitleRow>& rows) {
     QList<MetaCard> cards;
     cards.reserve(rows.size());
     for (const MetaCardTitleRow& row : rows) {
-        cards.append(shortCard(row.id, row.title));
+        cards.append(MetaCard{.id = row.id, .title = row.title});
     }
     return cards;
 }
@@ -51,10 +51,10 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
                                              const QList<ReferenceJoinRow>& references) {
     struct Relations {
         QStringList tags;
-        QList<MetaCard> from;
-        QList<MetaCard> to;
-        QList<MetaCard> references;
-        QList<MetaCard> referenced;
+        QList<MetaCardReference> from;
+        QList<MetaCardReference> to;
+        QList<MetaCardReference> references;
+        QList<MetaCardReference> referenced;
     };
     QHash<QString, Relations> byId;
     byId.reserve(rows.size());
@@ -130,8 +130,9 @@ qint32 otherOf(const CardLinkAt& link) {
 namespace {
 
 // A card with the texts and times of an earlier version of it and the given relations.
-MetaCard withRelations(const MetaCard& earlier, QList<MetaCard> from, QList<MetaCard> referenced,
-                       QList<MetaCard> references, QStringList tags, QList<MetaCard> to) {
+MetaCard withRelations(const MetaCard& earlier, QList<MetaCardReference> from,
+                       QList<MetaCardReference> referenced, QList<MetaCardReference> references,
+                       QStringList tags, QList<MetaCardReference> to) {
     return MetaCard{.id = earlier.id,
                     .title = earlier.title,
                     .content = earlier.content,
@@ -144,14 +145,11 @@ MetaCard withRelations(const MetaCard& earlier, QList<MetaCard> from, QList<Meta
                     .to = std::move(to)};
 }
 
-// Room for a list of `size` elements made in one step. Only longer lists are sized exactly:
-// the allocator serves the usual growth steps of the many lists of one to three cards much
-// faster than exact sizes (measured: a third of the assembly time), at little spare room.
+// Room for a list of `size` elements made in one step, so no list of a loaded collection keeps
+// spare room.
 template <class T>
-void reserveLarge(QList<T>& list, size_t size) {
-    if (size > 3) {
-        list.reserve(qsizetype(size));
-    }
+void reserveExactly(QList<T>& list, size_t size) {
+    list.reserve(qsizetype(size));
 }
 
 // Each list is filled at once, in the order of the links. Short cards share the id and title
@@ -168,11 +166,10 @@ void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
     const LinksByCard referred(count, references, cardOf, otherOf);
     const LinksByCard referring(count, references, otherOf, cardOf);
     auto shortCards = [&rows](std::span<const qint32> positions) {
-        QList<MetaCard> cards;
+        QList<MetaCardReference> cards;
         if (!positions.empty()) {
-            reserveLarge(cards, positions.size());
+            reserveExactly(cards, positions.size());
             for (const qint32 i : positions) {
-                // Made in place: a short card is only its id and title.
                 cards.emplaceBack(rows[i].id, rows[i].title);
             }
         }
@@ -182,7 +179,7 @@ void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
         QStringList cardTags;
         const std::span<const qint32> names = tagNames.at(i);
         if (!names.empty()) {
-            reserveLarge(cardTags, names.size());
+            reserveExactly(cardTags, names.size());
             for (const qint32 name : names) {
                 cardTags.append(tags.names[name]);
             }
@@ -198,14 +195,14 @@ QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags
                              const std::vector<CardLinkAt>& references) {
     QList<MetaCard> cards;
     cards.reserve(rows.size());
-    relationsByPosition(
-        rows, tags, edges, references,
-        [&](qsizetype i, QStringList cardTags, QList<MetaCard> from, QList<MetaCard> referenced,
-            QList<MetaCard> cardReferences, QList<MetaCard> to) {
-            cards.append(withRelations(rows[i], std::move(from), std::move(referenced),
-                                       std::move(cardReferences), std::move(cardTags),
-                                       std::move(to)));
-        });
+    relationsByPosition(rows, tags, edges, references,
+                        [&](qsizetype i, QStringList cardTags, QList<MetaCardReference> from,
+                            QList<MetaCardReference> referenced,
+                            QList<MetaCardReference> cardReferences, QList<MetaCardReference> to) {
+                            cards.append(withRelations(
+                                rows[i], std::move(from), std::move(referenced),
+                                std::move(cardReferences), std::move(cardTags), std::move(to)));
+                        });
     return cards;
 }
 
@@ -224,8 +221,9 @@ void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLi
     MetaCard* card = cards.data();  // detached first when shared
     relationsByPosition(
         std::as_const(cards), tags, edges, references,
-        [card](qsizetype i, QStringList cardTags, QList<MetaCard> from, QList<MetaCard> referenced,
-               QList<MetaCard> cardReferences, QList<MetaCard> to) {
+        [card](qsizetype i, QStringList cardTags, QList<MetaCardReference> from,
+               QList<MetaCardReference> referenced, QList<MetaCardReference> cardReferences,
+               QList<MetaCardReference> to) {
             MetaCard& c = card[i];
             c.tags = std::move(cardTags);
             c.from = std::move(from);
@@ -542,7 +540,7 @@ void MetaCardRepository::createOrUpdateMetaCard(const MetaCard& card) {
     m_database.deleteParentsOfMetaCard(card.id);
     QList<EdgeRowValues> edges;
     edges.reserve(card.from.size());
-    for (const MetaCard& parent : card.from) {
+    for (const MetaCardReference& parent : card.from) {
         edges.append({.metaCardId = card.id, .parentMetaCardId = parent.id});
     }
     m_database.batchCreateOrUpdateEdgeRow(edges);
@@ -550,7 +548,7 @@ void MetaCardRepository::createOrUpdateMetaCard(const MetaCard& card) {
     m_database.deleteReferencesOfMetaCard(card.id);
     QList<ReferenceRowValues> references;
     references.reserve(card.references.size());
-    for (const MetaCard& referred : card.references) {
+    for (const MetaCardReference& referred : card.references) {
         references.append({.metaCardId = card.id, .referenceMetaCardId = referred.id});
     }
     m_database.batchCreateOrUpdateReferenceRow(references);

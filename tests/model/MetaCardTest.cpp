@@ -9,16 +9,17 @@ MetaCard shortCard(const QString& title) {
     return MetaCard{.id = "id-" + title, .title = title};
 }
 
-QList<MetaCard> shortCards(const QStringList& titles) {
-    QList<MetaCard> cards;
+QList<MetaCardReference> shortCards(const QStringList& titles) {
+    QList<MetaCardReference> cards;
     for (const QString& title : titles)
         cards.append(shortCard(title));
     return cards;
 }
 
-QStringList titlesOf(const QList<MetaCard>& cards) {
+template <class Card>
+QStringList titlesOf(const QList<Card>& cards) {
     QStringList titles;
-    for (const MetaCard& card : cards)
+    for (const Card& card : cards)
         titles.append(card.title);
     return titles;
 }
@@ -97,8 +98,8 @@ private slots:
     }
 
     void relationSets() {
-        const QList<MetaCard> a = shortCards({"x", "y", "x", "z"});
-        const QList<MetaCard> b = shortCards({"z", "w", "y"});
+        const QList<MetaCardReference> a = shortCards({"x", "y", "x", "z"});
+        const QList<MetaCardReference> b = shortCards({"z", "w", "y"});
         QCOMPARE(titlesOf(MetaCard::unionOf({a, b})), (QStringList{"x", "y", "z", "w"}));
         QCOMPARE(titlesOf(MetaCard::intersectionOf(a, b)), (QStringList{"y", "z"}));
         QCOMPARE(titlesOf(MetaCard::intersectionOf(a, shortCards({"x"}))), (QStringList{"x", "x"}));

@@ -11,9 +11,10 @@
 
 namespace {
 
-QStringList titlesOf(const QList<MetaCard>& cards) {
+template <class Card>
+QStringList titlesOf(const QList<Card>& cards) {
     QStringList titles;
-    for (const MetaCard& card : cards) {
+    for (const Card& card : cards) {
         titles.append(card.title);
     }
     return titles;

@@ -141,9 +141,9 @@ private slots:
         QCOMPARE(sortedRelations(after), sortedRelations(collection.allThroughFilteredReads()));
         for (const MetaCard& card : after) {
             QVERIFY(card.id != goneId);
-            for (const QList<MetaCard>* list :
+            for (const QList<MetaCardReference>* list :
                  {&card.from, &card.to, &card.references, &card.referenced}) {
-                for (const MetaCard& other : *list) {
+                for (const MetaCardReference& other : *list) {
                     QVERIFY(other.id != goneId);
                 }
             }
@@ -227,7 +227,7 @@ private slots:
                 named.insert(title);
             }
             QSet<QString> linked;
-            for (const MetaCard& other : card.references) {
+            for (const MetaCardReference& other : card.references) {
                 QVERIFY(byId.contains(other.id));
                 QCOMPARE(other.title, byId[other.id]->title);
                 linked.insert(other.title);

@@ -97,11 +97,11 @@ public:
             return {};
         }
         QStringList parents;
-        for (const MetaCard& parent : card->from) {
+        for (const MetaCardReference& parent : card->from) {
             parents.append(parent.title);
         }
         QStringList references;
-        for (const MetaCard& reference : card->references) {
+        for (const MetaCardReference& reference : card->references) {
             references.append(reference.title);
         }
         return {{"id", card->id},     {"title", card->title}, {"content", card->content},
