@@ -45,7 +45,7 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
         case TitleRole:
             return card.title;
         case ContentRole:
-            return card.content;
+            return card.content.toString();
         case CreatedAtRole:
             return card.createdAt ? QVariant(*card.createdAt) : QVariant();
         case UpdatedAtRole:

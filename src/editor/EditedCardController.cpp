@@ -55,8 +55,8 @@ void EditedCardController::onInit() {
         m_metaCard.from = MetaCard::referencesOf(m_arguments.from);
     }
 
-    const QString initialText =
-        isAdd() ? m_metaCard.content : m_metaCard.content + QStringLiteral("\n\n");
+    const QString initialText = isAdd() ? m_metaCard.content.toString()
+                                        : m_metaCard.content.toString() + QStringLiteral("\n\n");
     MetaCardRepository* repository = &m_repository;
     m_content = new ContentEditorController(
         initialText, [this](const QString& text) { onContentChanged(text); },

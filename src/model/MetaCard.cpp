@@ -143,7 +143,7 @@ QJsonObject MetaCard::toJson() const {
     QJsonObject object;
     object.insert(QLatin1StringView("id"), id);
     object.insert(QLatin1StringView("title"), title);
-    object.insert(QLatin1StringView("content"), content);
+    object.insert(QLatin1StringView("content"), content.toString());
     object.insert(QLatin1StringView("createdAt"), timeToJson(createdAt));
     object.insert(QLatin1StringView("updatedAt"), timeToJson(updatedAt));
     object.insert(QLatin1StringView("tags"), QJsonArray::fromStringList(tags));
@@ -209,7 +209,7 @@ MetaCardTrashRowValues MetaCard::toDeletedMetaCardRow() const {
 
 QString MetaCard::toString() const {
     return QStringLiteral("MetaCard{id: ") + id + QStringLiteral(", title: ") + title +
-           QStringLiteral(", content: ") + content + QStringLiteral(", createdAt: ") +
+           QStringLiteral(", content: ") + content.toString() + QStringLiteral(", createdAt: ") +
            timeToText(createdAt) + QStringLiteral(", updatedAt: ") + timeToText(updatedAt) +
            QStringLiteral(", tags: [") + tags.join(QStringLiteral(", ")) +
            QStringLiteral("], from: ") + linksToText(from) + QStringLiteral(", references: ") +
@@ -226,7 +226,7 @@ QList<MetaCardReference> MetaCard::referencesOf(const QList<MetaCard>& cards) {
 }
 
 QStringList MetaCard::referenceTitles() const {
-    return referenceTitlesOf(content);
+    return referenceTitlesOf(content.toString());
 }
 
 QStringList MetaCard::referenceTitlesOf(const QString& content) {
@@ -258,15 +258,15 @@ QStringList MetaCard::referenceTitlesOf(const QString& content) {
 }
 
 qsizetype MetaCard::words() const {
-    return blankPieces(title) + blankPieces(content);
+    return blankPieces(title) + blankPieces(content.toString());
 }
 
 qsizetype MetaCard::chars() const {
-    return title.trimmed().size() + content.trimmed().size();
+    return title.trimmed().size() + content.toString().trimmed().size();
 }
 
 QString MetaCard::compactContent() const {
-    QString text = content;
+    QString text = content.toString();
     text.replace(u'\n', u' ');
     return text.trimmed();
 }

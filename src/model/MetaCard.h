@@ -3,6 +3,7 @@
 #include "model/Id.h"
 #include "model/MetaCardReference.h"
 #include "model/Rows.h"
+#include "model/Utf8Text.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -34,7 +35,7 @@ class MetaCard {
 public:
     QString id = Id::newId();
     QString title;
-    QString content;
+    Utf8Text content;                    // kept as UTF-8; reads as a QString
     std::optional<QDateTime> createdAt;  // none until the card is first stored
     std::optional<QDateTime> updatedAt;
     QStringList tags;                     // in the order they were added

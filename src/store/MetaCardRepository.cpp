@@ -513,7 +513,8 @@ void MetaCardRepository::createOrUpdateMetaCard(const MetaCard& card) {
         const QString oldReference = QStringLiteral("[[") + *oldTitle + QStringLiteral("]]");
         const QString newReference = QStringLiteral("[[") + card.title + QStringLiteral("]]");
         m_database.updateReferencedMetaCardsByChangedTitle(oldReference, newReference, card.id);
-        stored.content.replace(oldReference, newReference);  // a card that refers to itself
+        // A card that refers to itself.
+        stored.content = stored.content.toString().replace(oldReference, newReference);
     }
     m_database.createOrUpdateMetaCardRow(stored.toMetaCardRow());
 

@@ -498,8 +498,9 @@ QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations() {
     };
     while (stmt->step()) {
         // Made in place from the columns id, title, content, created_at and updated_at, as
-        // MetaCard::fromRow makes it from a row.
-        cards.emplaceBack(stmt->text(0), stmt->text(1), stmt->text(2), time(3), time(4));
+        // MetaCard::fromRow makes it from a row; the body is kept in its stored UTF-8.
+        cards.emplaceBack(stmt->text(0), stmt->text(1), Utf8Text::fromUtf8(stmt->utf8Bytes(2)),
+                          time(3), time(4));
     }
     cards.squeeze();  // kept for as long as the cards live: no spare room left
     return cards;

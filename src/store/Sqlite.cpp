@@ -141,6 +141,11 @@ std::string_view Statement::utf8(int column) const {
     return data ? std::string_view(data, size_t(size)) : std::string_view();
 }
 
+QByteArray Statement::utf8Bytes(int column) const {
+    const std::string_view bytes = utf8(column);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int size = sqlite3_column_bytes(m_stmt, column);

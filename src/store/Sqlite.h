@@ -68,6 +68,8 @@ public:
     QString text(int column) const;
     // The column's UTF-8 bytes, valid until the next step or reset.
     std::string_view utf8(int column) const;
+    // A copy of the column's UTF-8 bytes, not decoded.
+    QByteArray utf8Bytes(int column) const;
     qint64 int64(int column) const;
     QDateTime dateTime(int column) const;
     std::optional<QDateTime> optionalDateTime(int column) const;

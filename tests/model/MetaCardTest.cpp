@@ -238,6 +238,38 @@ private slots:
                  qPrintable(text));
         QVERIFY(text.endsWith(", references: [], referenced: [], to: []}"));
     }
+
+    // Bodies are kept as UTF-8: every text comes back as it went in, bytes read from the store
+    // decode exactly as QString::fromUtf8 decodes them, and equality with a QString agrees with
+    // that decoding.
+    void bodyText_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ascii with a line feed") << QByteArray("a **b**\n* c");
+        QTest::newRow("chinese and a formula") << QByteArray("\xe5\x8d\xa1\xe7\x89\x87 $x^2$");
+        QTest::newRow("outside the BMP") << QByteArray("\xf0\x9f\x98\x80!");
+        QTest::newRow("NUL inside") << QByteArray("a\0b", 3);
+        QTest::newRow("leading BOM") << QByteArray("\xef\xbb\xbfx");
+        QTest::newRow("invalid byte") << QByteArray("a\xffb");
+        QTest::newRow("cut sequence") << QByteArray("a\xe5\x8d");
+    }
+
+    void bodyText() {
+        QFETCH(QByteArray, bytes);
+        const QString decoded = QString::fromUtf8(bytes);
+        const Utf8Text stored = Utf8Text::fromUtf8(bytes);
+        QCOMPARE(stored.toString(), decoded);
+        QVERIFY(stored == decoded);
+        QCOMPARE(stored.isEmpty(), bytes.isEmpty());
+        const Utf8Text typed = decoded;
+        QCOMPARE(typed.toString(), decoded);
+        QCOMPARE(QString(typed), decoded);
+        QVERIFY(!(typed == decoded + u'x'));
+
+        const MetaCard card{.title = "T", .content = stored};
+        QCOMPARE(MetaCard::fromJson(card.toJson()).content.toString(), decoded);
+        QCOMPARE(card.compactContent(), QString(decoded).replace(u'\n', u' ').trimmed());
+    }
 };
 
 QTEST_GUILESS_MAIN(MetaCardTest)

@@ -104,7 +104,7 @@ public:
         for (const MetaCardReference& reference : card->references) {
             references.append(reference.title);
         }
-        return {{"id", card->id},     {"title", card->title}, {"content", card->content},
+        return {{"id", card->id},     {"title", card->title}, {"content", card->content.toString()},
                 {"tags", card->tags}, {"parents", parents},   {"references", references}};
     }
     Q_INVOKABLE QString environment(const QString& name) {
