@@ -14,6 +14,7 @@
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/Sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,6 +131,22 @@ double firstEmissionSeconds(const QString& path, qsizetype& count) {
 
 // Where the time of one load goes: the four reads and the assembly, one after another.
 void breakdown(const QString& path) {
+    {
+        // The start of the all-cards path: the cards here, the links alongside.
+        MyDatabase database(MyDatabase::constructDb(path));
+        database.connection().handle();
+        QElapsedTimer timer;
+        timer.start();
+        MyDatabase::AllCards all = database.listAllCards();
+        const double read = double(timer.nsecsElapsed()) * 1e-6;
+        if (all.links) {
+            MetaCardRepository::supplyRelations(all.cards, all.links->tags, all.links->edges,
+                                                all.links->references);
+        }
+        std::printf("   cards with links read alongside %.1f ms (%s), then assembly %.1f ms\n",
+                    read, all.links ? "used" : "not used",
+                    double(timer.nsecsElapsed()) * 1e-6 - read);
+    }
     MyDatabase database(MyDatabase::constructDb(path));
     database.connection().handle();
     QElapsedTimer timer;
@@ -187,6 +204,7 @@ void run(qsizetype cards) {
 
 int main(int argc, char* argv[]) {
     LocalTimeZone::useCachedZone();
+    sql::initialize();  // the floor runs with the same SQLite set-up
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

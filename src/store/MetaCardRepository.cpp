@@ -270,43 +270,61 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->cardsWatch =
-        database->watchListMetaCardsWithoutRelations([weak, database](QList<MetaCard> cards) {
-            const std::shared_ptr<State> s = weak.lock();
-            if (!s) {
-                return;
-            }
-            s->tagsWatch.cancel();
-            s->edgesWatch.cancel();
-            s->referencesWatch.cancel();
-            s->tags.reset();
-            s->edges.reset();
-            s->references.reset();
-            s->cards = std::move(cards);
-            s->bare = true;
+    state->cardsWatch = database->watchListAllCards([weak, database](MyDatabase::AllCards all) {
+        const std::shared_ptr<State> s = weak.lock();
+        if (!s) {
+            return;
+        }
+        s->tagsWatch.cancel();
+        s->edgesWatch.cancel();
+        s->referencesWatch.cancel();
+        s->tags.reset();
+        s->edges.reset();
+        s->references.reset();
+        s->cards = std::move(all.cards);
+        s->bare = true;
+        // Links read together with the cards are the first results of the link watches, which
+        // then run only after a change.
+        const bool linksRead = all.links.has_value();
+        if (linksRead) {
+            s->positions = std::move(all.links->positions);
+            s->tags = std::move(all.links->tags);
+            s->edges = std::move(all.links->edges);
+            s->references = std::move(all.links->references);
+        } else {
             s->positions = std::make_shared<const CardPositions>(s->cards);
-            s->tagsWatch =
-                database->watchListAllMetaCardTagLinks(s->positions, [weak](CardTagLinks result) {
-                    if (const auto s = weak.lock()) {
-                        s->tags = std::move(result);
-                        s->produce();
-                    }
-                });
-            s->edgesWatch = database->watchListAllEdgeLinks(s->positions,
-                                                            [weak](std::vector<CardLinkAt> result) {
-                                                                if (const auto s = weak.lock()) {
-                                                                    s->edges = std::move(result);
-                                                                    s->produce();
-                                                                }
-                                                            });
-            s->referencesWatch = database->watchListAllReferenceLinks(
-                s->positions, [weak](std::vector<CardLinkAt> result) {
-                    if (const auto s = weak.lock()) {
-                        s->references = std::move(result);
-                        s->produce();
-                    }
-                });
-        });
+        }
+        s->tagsWatch = database->watchListAllMetaCardTagLinks(
+            s->positions,
+            [weak](CardTagLinks result) {
+                if (const auto s = weak.lock()) {
+                    s->tags = std::move(result);
+                    s->produce();
+                }
+            },
+            !linksRead);
+        s->edgesWatch = database->watchListAllEdgeLinks(
+            s->positions,
+            [weak](std::vector<CardLinkAt> result) {
+                if (const auto s = weak.lock()) {
+                    s->edges = std::move(result);
+                    s->produce();
+                }
+            },
+            !linksRead);
+        s->referencesWatch = database->watchListAllReferenceLinks(
+            s->positions,
+            [weak](std::vector<CardLinkAt> result) {
+                if (const auto s = weak.lock()) {
+                    s->references = std::move(result);
+                    s->produce();
+                }
+            },
+            !linksRead);
+        if (linksRead) {
+            s->produce();
+        }
+    });
     return Subscription(std::shared_ptr<void>(state));
 }
 

@@ -4,9 +4,11 @@
 #include "shell/DataDirectory.h"
 #include "store/Schema.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -416,6 +418,9 @@ MyDatabase::MyDatabase(std::unique_ptr<sql::Connection> connection)
 MyDatabase::~MyDatabase() = default;
 
 void MyDatabase::close() {
+    if (m_reader) {
+        m_reader->close();
+    }
     m_connection->close();
 }
 
@@ -481,7 +486,7 @@ Subscription MyDatabase::watchListMetaCards(Sink<QList<MetaCardRow>> sink) {
         Table::MetaCardRows, [this] { return listMetaCards(); }, std::move(sink));
 }
 
-QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations() {
+QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations(IdSequence* ids) {
     sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
     QList<MetaCard> cards;
     {
@@ -496,7 +501,13 @@ QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations() {
         QDateTime value = stmt->dateTime(column);
         return value.isValid() ? std::optional(std::move(value)) : std::nullopt;
     };
+    if (ids) {
+        ids->reserve(size_t(cards.capacity()));
+    }
     while (stmt->step()) {
+        if (ids) {
+            ids->add(stmt->utf8(0));
+        }
         // Made in place from the columns id, title, content, created_at and updated_at, as
         // MetaCard::fromRow makes it from a row; the body is kept in its stored UTF-8.
         cards.emplaceBack(stmt->text(0), stmt->text(1), Utf8Text::fromUtf8(stmt->utf8Bytes(2)),
@@ -856,11 +867,13 @@ const char* const MyDatabase::kListAllReferenceRowsSql =
 
 namespace {
 
-std::vector<CardLinkAt> readLinks(sql::Statement& stmt, const CardPositions& cards) {
+// `number(id)`: the card's position, or -1 to leave the link out.
+template <class Number>
+std::vector<CardLinkAt> readLinks(sql::Statement& stmt, Number number) {
     std::vector<CardLinkAt> links;
     while (stmt.step()) {
-        const qint32 card = cards.find(stmt.utf8(0));
-        const qint32 other = card < 0 ? -1 : cards.find(stmt.utf8(1));
+        const qint32 card = number(stmt.utf8(0));
+        const qint32 other = card < 0 ? -1 : number(stmt.utf8(1));
         if (other >= 0) {
             links.push_back({card, other});
         }
@@ -868,15 +881,14 @@ std::vector<CardLinkAt> readLinks(sql::Statement& stmt, const CardPositions& car
     return links;
 }
 
-}  // namespace
-
-CardTagLinks MyDatabase::listAllMetaCardTagLinks(const CardPositions& cards) {
-    sql::StatementLease stmt(*m_connection, kListAllMetaCardTagRowsSql);
+template <class Number>
+CardTagLinks readTagLinks(sql::Connection& connection, Number number) {
+    sql::StatementLease stmt(connection, MyDatabase::kListAllMetaCardTagRowsSql);
     // A few hundred names spread over many links: each name is decoded once.
     std::unordered_map<std::string, qint32, TextHash, std::equal_to<>> names;
     CardTagLinks result;
     while (stmt->step()) {
-        const qint32 card = cards.find(stmt->utf8(0));
+        const qint32 card = number(stmt->utf8(0));
         if (card < 0) {
             continue;
         }
@@ -891,37 +903,145 @@ CardTagLinks MyDatabase::listAllMetaCardTagLinks(const CardPositions& cards) {
     return result;
 }
 
+template <class Number>
+std::vector<CardLinkAt> readEdgeLinks(sql::Connection& connection, Number number) {
+    sql::StatementLease stmt(connection, MyDatabase::kListAllEdgeRowsSql);
+    return readLinks(*stmt, number);
+}
+
+template <class Number>
+std::vector<CardLinkAt> readReferenceLinks(sql::Connection& connection, Number number) {
+    sql::StatementLease stmt(connection, MyDatabase::kListAllReferenceRowsSql);
+    return readLinks(*stmt, number);
+}
+
+auto positionIn(const CardPositions& cards) {
+    return [&cards](std::string_view id) { return cards.find(id); };
+}
+
+// Every link, with the cards numbered in the order their ids first come (the positions of the
+// cards are not known yet).
+struct NumberedLinks {
+    IdNumbers numbers;
+    CardTagLinks tags;
+    std::vector<CardLinkAt> edges;
+    std::vector<CardLinkAt> references;
+};
+
+NumberedLinks readNumberedLinks(sql::Connection& connection) {
+    NumberedLinks result;
+    auto number = [&numbers = result.numbers](std::string_view id) { return numbers.numberOf(id); };
+    result.tags = readTagLinks(connection, number);
+    result.edges = readEdgeLinks(connection, number);
+    result.references = readReferenceLinks(connection, number);
+    return result;
+}
+
+// The links with card numbers turned into positions in `cards`; links of a card that is not
+// there are left out, keeping the order of the others (as reading by position does).
+MyDatabase::AllCardLinks placeLinks(NumberedLinks numbered,
+                                    std::shared_ptr<const CardPositions> cards) {
+    const IdSequence& ids = numbered.numbers.ids();
+    std::vector<qint32> position(ids.size());
+    for (qint32 n = 0; n < qint32(ids.size()); ++n) {
+        position[size_t(n)] = cards->find(ids.at(n));
+    }
+    auto place = [&position](std::vector<CardLinkAt>& links, bool otherIsCard) {
+        std::erase_if(links, [&](CardLinkAt& link) {
+            link.card = position[size_t(link.card)];
+            if (otherIsCard && link.card >= 0) {
+                link.other = position[size_t(link.other)];
+            }
+            return link.card < 0 || link.other < 0;
+        });
+    };
+    place(numbered.tags.links, false);
+    place(numbered.edges, true);
+    place(numbered.references, true);
+    return MyDatabase::AllCardLinks{.positions = std::move(cards),
+                                    .tags = std::move(numbered.tags),
+                                    .edges = std::move(numbered.edges),
+                                    .references = std::move(numbered.references)};
+}
+
+}  // namespace
+
+CardTagLinks MyDatabase::listAllMetaCardTagLinks(const CardPositions& cards) {
+    return readTagLinks(*m_connection, positionIn(cards));
+}
+
 Subscription MyDatabase::watchListAllMetaCardTagLinks(std::shared_ptr<const CardPositions> cards,
-                                                      Sink<CardTagLinks> sink) {
+                                                      Sink<CardTagLinks> sink, bool runNow) {
     return watch<CardTagLinks>(
         Table::MetaCardTagRows | Table::TagRows,
         [this, cards = std::move(cards)] { return listAllMetaCardTagLinks(*cards); },
-        std::move(sink));
+        std::move(sink), runNow);
 }
 
 std::vector<CardLinkAt> MyDatabase::listAllEdgeLinks(const CardPositions& cards) {
-    sql::StatementLease stmt(*m_connection, kListAllEdgeRowsSql);
-    return readLinks(*stmt, cards);
+    return readEdgeLinks(*m_connection, positionIn(cards));
 }
 
 Subscription MyDatabase::watchListAllEdgeLinks(std::shared_ptr<const CardPositions> cards,
-                                               Sink<std::vector<CardLinkAt>> sink) {
+                                               Sink<std::vector<CardLinkAt>> sink, bool runNow) {
     return watch<std::vector<CardLinkAt>>(
         Table::EdgeRows, [this, cards = std::move(cards)] { return listAllEdgeLinks(*cards); },
-        std::move(sink));
+        std::move(sink), runNow);
 }
 
 std::vector<CardLinkAt> MyDatabase::listAllReferenceLinks(const CardPositions& cards) {
-    sql::StatementLease stmt(*m_connection, kListAllReferenceRowsSql);
-    return readLinks(*stmt, cards);
+    return readReferenceLinks(*m_connection, positionIn(cards));
 }
 
 Subscription MyDatabase::watchListAllReferenceLinks(std::shared_ptr<const CardPositions> cards,
-                                                    Sink<std::vector<CardLinkAt>> sink) {
+                                                    Sink<std::vector<CardLinkAt>> sink,
+                                                    bool runNow) {
     return watch<std::vector<CardLinkAt>>(
         Table::ReferenceRows,
-        [this, cards = std::move(cards)] { return listAllReferenceLinks(*cards); },
-        std::move(sink));
+        [this, cards = std::move(cards)] { return listAllReferenceLinks(*cards); }, std::move(sink),
+        runNow);
+}
+
+MyDatabase::AllCards MyDatabase::listAllCards() {
+    // The second connection sees only committed rows, and an in-memory or temporary database
+    // is another database for it: then the links are left to the caller.
+    std::future<std::optional<NumberedLinks>> alongside;
+    const QString path = m_connection->path();
+    if (m_transactionDepth == 0 && !m_connection->inTransaction() && !path.startsWith(u':') &&
+        !path.startsWith(QLatin1StringView("file:")) && QFileInfo(path).isFile()) {
+        if (!m_reader || m_reader->path() != path) {
+            m_reader = sql::Connection::readOnly(path);
+        }
+        alongside = std::async(std::launch::async, [reader = m_reader.get()] {
+            try {
+                return std::optional(readNumberedLinks(*reader));
+            } catch (const std::exception&) {
+                return std::optional<NumberedLinks>();  // read by the caller instead
+            }
+        });
+    }
+    AllCards result;
+    IdSequence ids;
+    try {
+        result.cards = listMetaCardsWithoutRelations(alongside.valid() ? &ids : nullptr);
+    } catch (...) {
+        if (alongside.valid()) {
+            alongside.wait();
+        }
+        throw;
+    }
+    if (alongside.valid()) {
+        if (std::optional<NumberedLinks> links = alongside.get()) {
+            result.links = placeLinks(std::move(*links),
+                                      std::make_shared<const CardPositions>(std::move(ids)));
+        }
+    }
+    return result;
+}
+
+Subscription MyDatabase::watchListAllCards(Sink<AllCards> sink) {
+    return watch<AllCards>(
+        Table::MetaCardRows, [this] { return listAllCards(); }, std::move(sink));
 }
 
 // ---- Built writes --------------------------------------------------------------------------

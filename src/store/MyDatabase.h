@@ -53,8 +53,30 @@ public:
     Subscription watchListMetaCards(Sink<QList<MetaCardRow>> sink);
     // The same rows read straight into cards (id, title, content and times; no relations yet),
     // for the list of every card.
-    QList<MetaCard> listMetaCardsWithoutRelations();
+    // `ids`, when given, receives the ids as the statement returned them.
+    QList<MetaCard> listMetaCardsWithoutRelations(IdSequence* ids = nullptr);
     Subscription watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink);
+
+    // The relation reads below for every card of listMetaCardsWithoutRelations, with the
+    // positions they refer to.
+    struct AllCardLinks {
+        std::shared_ptr<const CardPositions> positions;
+        CardTagLinks tags;
+        std::vector<CardLinkAt> edges;
+        std::vector<CardLinkAt> references;
+    };
+    struct AllCards {
+        QList<MetaCard> cards;
+        // The links, when they were read together with the cards; none when the caller reads
+        // them itself.
+        std::optional<AllCardLinks> links;
+    };
+    // Every card without relations. On a database file with no transaction open, the links of
+    // every card are read at the same time on another thread, through a second, read-only
+    // connection, and placed by the ids of the cards read here.
+    AllCards listAllCards();
+    // Runs again after every change of the table of cards.
+    Subscription watchListAllCards(Sink<AllCards> sink);
     QList<MetaCardTagRow> listMetaCardTagsByTag(const QString& name);
     QList<MetaCardProjectRow> listMetaCardsByProjectId(const QString& projectId);
     QList<MetaCardTitleRow> listMetaCardsByFuzzyName(const QString& fuzzyName,
@@ -116,15 +138,16 @@ public:
     // tag link with its tag's name, every parent link and every reference. Links to a card
     // that is not in the list are left out, as the joins of the filtered forms leave out links
     // whose card is gone; the list of every card takes the titles from its own rows.
+    // With `runNow` false, the watches run only after a change (their first result is known).
     CardTagLinks listAllMetaCardTagLinks(const CardPositions& cards);
     Subscription watchListAllMetaCardTagLinks(std::shared_ptr<const CardPositions> cards,
-                                              Sink<CardTagLinks> sink);
+                                              Sink<CardTagLinks> sink, bool runNow = true);
     std::vector<CardLinkAt> listAllEdgeLinks(const CardPositions& cards);
     Subscription watchListAllEdgeLinks(std::shared_ptr<const CardPositions> cards,
-                                       Sink<std::vector<CardLinkAt>> sink);
+                                       Sink<std::vector<CardLinkAt>> sink, bool runNow = true);
     std::vector<CardLinkAt> listAllReferenceLinks(const CardPositions& cards);
     Subscription watchListAllReferenceLinks(std::shared_ptr<const CardPositions> cards,
-                                            Sink<std::vector<CardLinkAt>> sink);
+                                            Sink<std::vector<CardLinkAt>> sink, bool runNow = true);
     // Their SQL texts and that of listMetaCards, for benchmarks that step the same queries.
     static const char* const kListMetaCardsSql;
     static const char* const kListAllMetaCardTagRowsSql;
@@ -173,13 +196,16 @@ public:
 
     // A watched read of any kind: `query` runs at once and after every change of `tables`,
     // and its result goes to `sink`.
+    // With `runNow` false, the first run comes with the first change.
     template <class T>
-    Subscription watch(Tables tables, std::function<T()> query, Sink<T> sink) {
+    Subscription watch(Tables tables, std::function<T()> query, Sink<T> sink, bool runNow = true) {
         // Registered before its first run, so that a watch started from inside this one's
         // sink comes after it and re-runs after it.
         Subscription subscription = m_hub.add(
             tables, [query = std::move(query), sink = std::move(sink)] { sink(query()); });
-        m_hub.runNow(subscription);
+        if (runNow) {
+            m_hub.runNow(subscription);
+        }
         return subscription;
     }
 
@@ -192,6 +218,7 @@ private:
                   const std::function<void(sql::Statement&)>& bind);
 
     std::unique_ptr<sql::Connection> m_connection;
+    std::unique_ptr<sql::Connection> m_reader;  // the second connection of listAllCards
     WatchHub m_hub;
     int m_transactionDepth = 0;
     Tables m_transactionTables;

@@ -188,6 +188,12 @@ Connection::Connection(QString path, OpenHook onOpen)
 Connection::Connection(PathProvider pathProvider, OpenHook onOpen)
     : m_pathProvider(std::move(pathProvider)), m_onOpen(std::move(onOpen)) {}
 
+std::unique_ptr<Connection> Connection::readOnly(QString path) {
+    auto connection = std::make_unique<Connection>(std::move(path));
+    connection->m_readOnly = true;
+    return connection;
+}
+
 QString Connection::path() {
     if (m_pathProvider) {
         m_path = m_pathProvider();
@@ -206,11 +212,24 @@ void Connection::raise(sqlite3* db, int rc) {
     throw DatabaseError(message, rc & 0xFF, extended);
 }
 
+void initialize() {
+    // Once, before SQLite starts: no global count of SQLite's memory, which every allocation of
+    // every connection would otherwise update under one lock (the list of all cards reads on two
+    // connections at once).
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)done;
+}
+
 void Connection::open() {
+    initialize();
     sqlite3* db = nullptr;
     const QByteArray file = path().toUtf8();
-    const int rc =
-        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.constData(), &db,
+        m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

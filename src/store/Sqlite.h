@@ -86,6 +86,10 @@ private:
     mutable std::unique_ptr<DateSlot[]> m_dates;
 };
 
+// Sets SQLite up for this program; called by the first opening of a connection, and by code
+// that opens connections of its own first.
+void initialize();
+
 // A lazily opened connection. The file is opened by the first statement that needs it; the
 // `onOpen` hook (schema creation and upgrades) runs right after, and an open that fails in the
 // hook is closed again so that the next statement retries.
@@ -95,6 +99,8 @@ public:
     using PathProvider = std::function<QString()>;
 
     explicit Connection(QString path, OpenHook onOpen = {});
+    // A connection that only reads an existing file (no schema hook, never creates the file).
+    static std::unique_ptr<Connection> readOnly(QString path);
     // The path is asked for only when the file is first opened.
     Connection(PathProvider pathProvider, OpenHook onOpen);
     ~Connection();
@@ -129,6 +135,7 @@ private:
     QString m_path;
     PathProvider m_pathProvider;
     OpenHook m_onOpen;
+    bool m_readOnly = false;
     sqlite3* m_db = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
 };

@@ -1,4 +1,5 @@
 #include "model/Id.h"
+#include "store/CardPositions.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -165,6 +166,54 @@ private slots:
         save({.title = "D", .content = ""});
         settle();
         QCOMPARE(lists.size(), before);
+    }
+
+    // The list of all cards reads the links on a second connection while it reads the cards;
+    // what it gets must be what the reads by position give, links of a deleted card (kept for
+    // a restore) left out the same way, and a write committed in between must be seen.
+    void linksReadAlongsideTheCards() {
+        const MetaCard parent = save({.title = "P", .content = "", .tags = {"x", "y"}});
+        const MetaCard gone = save({.title = "G", .content = "", .tags = {"x"}});
+        save({.title = "C",
+              .content = "[[P]] [[G]]",
+              .tags = {"y"},
+              .from = {shortCard(parent), shortCard(gone)},
+              .references = {shortCard(parent), shortCard(gone)}});
+        m_repo->deleteMetaCardById(gone.id);
+
+        auto pairs = [](const std::vector<CardLinkAt>& links) {
+            QList<QPair<qint32, qint32>> out;
+            for (const CardLinkAt& link : links) {
+                out.append({link.card, link.other});
+            }
+            return out;
+        };
+        auto taggedPairs = [](const CardTagLinks& tags) {
+            QList<QPair<qint32, QString>> out;
+            for (const CardLinkAt& link : tags.links) {
+                out.append({link.card, tags.names[link.other]});
+            }
+            return out;
+        };
+        for (int round = 0; round < 2; ++round) {
+            MyDatabase::AllCards all = m_db->listAllCards();
+            QVERIFY(all.links);
+            const CardPositions positions(all.cards);
+            QCOMPARE(all.links->positions->size(), positions.size());
+            QCOMPARE(pairs(all.links->edges), pairs(m_db->listAllEdgeLinks(positions)));
+            QCOMPARE(pairs(all.links->references), pairs(m_db->listAllReferenceLinks(positions)));
+            QCOMPARE(taggedPairs(all.links->tags),
+                     taggedPairs(m_db->listAllMetaCardTagLinks(positions)));
+            QCOMPARE(all.links->edges.size(), size_t(1 + round));
+            // A committed write between two loads is seen by the second connection.
+            save({.title = "D", .content = "", .from = {shortCard(parent)}});
+        }
+
+        // Inside a transaction the second connection would not see the uncommitted rows.
+        m_db->transaction([&] {
+            save({.title = "E", .content = ""});
+            QVERIFY(!m_db->listAllCards().links);
+        });
     }
 
     void singleCardWatch() {
