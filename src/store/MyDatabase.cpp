@@ -1015,7 +1015,7 @@ MyDatabase::AllCards MyDatabase::listAllCards() {
         alongside = std::async(std::launch::async, [reader = m_reader.get()] {
             try {
                 return std::optional(readNumberedLinks(*reader));
-            } catch (const std::exception&) {
+            } catch (...) {
                 return std::optional<NumberedLinks>();  // read by the caller instead
             }
         });
