@@ -235,6 +235,35 @@ void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLi
 
 // ---- Reading cards -----------------------------------------------------------------------
 
+namespace {
+
+// The state of a card list assembled from three link reads (tags, edges, references), each a
+// watch whose latest result is kept until all three are there.
+
+// Stops the link reads of an earlier list and forgets their results.
+template <class State>
+void dropLinkReads(State& s) {
+    s.tagsWatch.cancel();
+    s.edgesWatch.cancel();
+    s.referencesWatch.cancel();
+    s.tags.reset();
+    s.edges.reset();
+    s.references.reset();
+}
+
+// A sink that keeps a link read's result in `field` and assembles when all are there.
+template <class State, class Field>
+auto keepIn(std::weak_ptr<State> weak, Field State::*field) {
+    return [weak = std::move(weak), field](auto result) {
+        if (const auto s = weak.lock()) {
+            (*s).*field = std::move(result);
+            s->produce();
+        }
+    };
+}
+
+}  // namespace
+
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     // The cards are read bare (no relations) straight from the statement, and the relation
     // reads of every card (no id filter) give positions in that list. The first assembly fills
@@ -275,12 +304,7 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
         if (!s) {
             return;
         }
-        s->tagsWatch.cancel();
-        s->edgesWatch.cancel();
-        s->referencesWatch.cancel();
-        s->tags.reset();
-        s->edges.reset();
-        s->references.reset();
+        dropLinkReads(*s);
         s->cards = std::move(all.cards);
         s->bare = true;
         // Links read together with the cards are the first results of the link watches, which
@@ -295,32 +319,11 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
             s->positions = std::make_shared<const CardPositions>(s->cards);
         }
         s->tagsWatch = database->watchListAllMetaCardTagLinks(
-            s->positions,
-            [weak](CardTagLinks result) {
-                if (const auto s = weak.lock()) {
-                    s->tags = std::move(result);
-                    s->produce();
-                }
-            },
-            !linksRead);
-        s->edgesWatch = database->watchListAllEdgeLinks(
-            s->positions,
-            [weak](std::vector<CardLinkAt> result) {
-                if (const auto s = weak.lock()) {
-                    s->edges = std::move(result);
-                    s->produce();
-                }
-            },
-            !linksRead);
+            s->positions, keepIn(weak, &State::tags), !linksRead);
+        s->edgesWatch =
+            database->watchListAllEdgeLinks(s->positions, keepIn(weak, &State::edges), !linksRead);
         s->referencesWatch = database->watchListAllReferenceLinks(
-            s->positions,
-            [weak](std::vector<CardLinkAt> result) {
-                if (const auto s = weak.lock()) {
-                    s->references = std::move(result);
-                    s->produce();
-                }
-            },
-            !linksRead);
+            s->positions, keepIn(weak, &State::references), !linksRead);
         if (linksRead) {
             s->produce();
         }
@@ -363,31 +366,11 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         if (!s) {
             return;
         }
-        s->tagsWatch.cancel();
-        s->edgesWatch.cancel();
-        s->referencesWatch.cancel();
-        s->tags.reset();
-        s->edges.reset();
-        s->references.reset();
+        dropLinkReads(*s);
         s->rows = std::move(rows);
-        auto onTags = [weak](QList<MetaCardTagJoinRow> result) {
-            if (const auto s = weak.lock()) {
-                s->tags = std::move(result);
-                s->produce();
-            }
-        };
-        auto onEdges = [weak](QList<EdgeJoinRow> result) {
-            if (const auto s = weak.lock()) {
-                s->edges = std::move(result);
-                s->produce();
-            }
-        };
-        auto onReferences = [weak](QList<ReferenceJoinRow> result) {
-            if (const auto s = weak.lock()) {
-                s->references = std::move(result);
-                s->produce();
-            }
-        };
+        auto onTags = keepIn(weak, &State::tags);
+        auto onEdges = keepIn(weak, &State::edges);
+        auto onReferences = keepIn(weak, &State::references);
         const QStringList ids = idsOf(s->rows);
         s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(ids, std::move(onTags));
         s->edgesWatch =
