@@ -108,8 +108,8 @@ public:
 
     // --- Relation sets, keyed by title (two cards are the same when their titles are equal)
 
-    // The cards of every list in turn, each title once, first occurrence kept.
     using Links = QList<MetaCardReference>;
+    // The cards of every list in turn, each title once, first occurrence kept.
     static Links unionOf(std::initializer_list<Links> lists);
     // The cards of `cards` whose title occurs in `others`, in order, repeats kept.
     static Links intersectionOf(const Links& cards, const Links& others);
@@ -133,10 +133,8 @@ public:
     void removeTag(const QString& name);
     // Appends the card as a parent unless a parent with its id is already there.
     void addFrom(const MetaCardReference& card);
-    void addFrom(const MetaCard& card) { addFrom(card.reference()); }
     // Removes every parent with the card's id.
     void removeFrom(const MetaCardReference& card);
-    void removeFrom(const MetaCard& card) { removeFrom(card.reference()); }
 
     // This card (as found in `allCards`) and then its descendants through `to`, breadth first,
     // each once even when the links form cycles; with `includeReferences`, then the cards one

@@ -12,9 +12,7 @@ class Utf8Text {
 public:
     Utf8Text() = default;
     Utf8Text(const QString& text) : m_bytes(text.toUtf8()) {}  // NOLINT: stands for a QString
-    Utf8Text(QStringView text) : m_bytes(text.toUtf8()) {}     // NOLINT
     Utf8Text(const char* utf8) : m_bytes(utf8) {}              // NOLINT: literals
-    Utf8Text(const char16_t* text) : Utf8Text(QString::fromUtf16(text)) {}  // NOLINT
 
     // Takes the bytes as they are; invalid sequences decode as QString::fromUtf8 decodes them.
     static Utf8Text fromUtf8(QByteArray bytes) {
@@ -28,8 +26,6 @@ public:
     const QByteArray& utf8() const { return m_bytes; }
 
     bool isEmpty() const { return m_bytes.isEmpty(); }
-    // The number of UTF-8 bytes (not characters).
-    qsizetype byteCount() const { return m_bytes.size(); }
 
     friend bool operator==(const Utf8Text& a, const Utf8Text& b) { return a.m_bytes == b.m_bytes; }
     friend bool operator!=(const Utf8Text& a, const Utf8Text& b) { return !(a == b); }

@@ -517,11 +517,6 @@ QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations(IdSequence* ids) {
     return cards;
 }
 
-Subscription MyDatabase::watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink) {
-    return watch<QList<MetaCard>>(
-        Table::MetaCardRows, [this] { return listMetaCardsWithoutRelations(); }, std::move(sink));
-}
-
 QList<MetaCardTagRow> MyDatabase::listMetaCardTagsByTag(const QString& name) {
     sql::StatementLease stmt(*m_connection,
                              "select * from meta_card_tag_rows where tag_id in (select id from "

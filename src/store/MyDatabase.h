@@ -55,7 +55,6 @@ public:
     // for the list of every card.
     // `ids`, when given, receives the ids as the statement returned them.
     QList<MetaCard> listMetaCardsWithoutRelations(IdSequence* ids = nullptr);
-    Subscription watchListMetaCardsWithoutRelations(Sink<QList<MetaCard>> sink);
 
     // The relation reads below for every card of listMetaCardsWithoutRelations, with the
     // positions they refer to.
