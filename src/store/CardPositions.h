@@ -21,8 +21,6 @@ public:
         return std::string_view(m_bytes).substr(begin, m_ends[size_t(position)] - begin);
     }
 
-    friend bool operator==(const IdSequence&, const IdSequence&) = default;
-
 private:
     std::string m_bytes;                // the ids one after another
     std::vector<std::uint32_t> m_ends;  // where each id ends in m_bytes
@@ -46,7 +44,6 @@ public:
     explicit CardPositions(IdSequence ids);
 
     qsizetype size() const { return qsizetype(m_ids.size()); }
-    const IdSequence& ids() const { return m_ids; }
     // The position of the card with this id; -1 when the list has none. With repeated ids,
     // the first one counts.
     qint32 find(std::string_view id) const;
