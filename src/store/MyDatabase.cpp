@@ -1001,6 +1001,8 @@ MyDatabase::AllCards MyDatabase::listAllCards() {
     // The second connection sees only committed rows, and an in-memory or temporary database
     // is another database for it: then the links are left to the caller.
     std::future<std::optional<NumberedLinks>> alongside;
+    // Opened (its schema created or upgraded) before the second connection reads the file.
+    m_connection->handle();
     const QString path = m_connection->path();
     if (m_transactionDepth == 0 && !m_connection->inTransaction() && !path.startsWith(u':') &&
         !path.startsWith(QLatin1StringView("file:")) && QFileInfo(path).isFile()) {

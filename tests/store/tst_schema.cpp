@@ -187,6 +187,40 @@ private slots:
         QCOMPARE(userVersion(file), 3);
     }
 
+    // The list of all cards reads its links on a second connection; when it is the first use
+    // of a file, the schema must be created or upgraded before that connection reads.
+    void listOfAllCardsAsFirstUse_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("empty file") << 0;
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+    }
+    void listOfAllCardsAsFirstUse() {
+        QFETCH(int, version);
+        const QString file =
+            path(QByteArray("first-use-" + QByteArray::number(version) + ".db").constData());
+        if (version == 0) {
+            QFile empty(file);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else {
+            makeFileAtVersion(file, version);
+            sql::Connection connection(file);
+            connection.execute(
+                "INSERT INTO meta_card_rows (id, title, content, created_at, updated_at, "
+                "synced_at) VALUES ('a', 'A', 'x', 1, 2, 0), ('b', 'B', '[[A]]', 1, 3, 0);"
+                "INSERT INTO edge_rows (id, meta_card_id, parent_meta_card_id, created_at) "
+                "VALUES ('e', 'b', 'a', 1);");
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(captureInfo);
+        MyDatabase db(MyDatabase::constructDb(file));
+        const MyDatabase::AllCards all = db.listAllCards();
+        qInstallMessageHandler(previous);
+        QCOMPARE(userVersion(file), 3);
+        QVERIFY(all.links);
+        QCOMPARE(all.cards.size(), version == 0 ? 0 : 2);
+        QCOMPARE(all.links->edges.size(), size_t(version == 0 ? 0 : 1));
+    }
+
     void newerFileIsUsedUnchanged() {
         const QString file = path("v5.db");
         makeFileAtVersion(file, 5);
