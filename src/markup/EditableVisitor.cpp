@@ -5,33 +5,7 @@ EditableVisitor::EditableVisitor(RunStyle style, SelectionRange selection,
     : m_style(style), m_selection(selection), m_canTypeset(std::move(canTypeset)) {}
 
 void EditableVisitor::visit(const AstNode& node) {
-    switch (node.kind) {
-        case AstNode::Kind::Text:
-            return visitText(node);
-        case AstNode::Kind::ListDot:
-            return visitListDot(node);
-        case AstNode::Kind::Latex:
-            return visitLatex(node);
-        case AstNode::Kind::Reference:
-            return visitReference(node);
-        case AstNode::Kind::Italic:
-            return visitItalic(node);
-        case AstNode::Kind::Bold:
-            return visitBold(node);
-        case AstNode::Kind::Root:
-            break;
-    }
-    throw UnsupportedNodeError(QLatin1String("Not support node inside ast: ") + node.toString());
-}
-
-bool EditableVisitor::marksHidden(const AstNode& span, SelectionRange selection) {
-    if (span.children.empty()) {
-        return false;
-    }
-    const auto outside = [&span](qsizetype offset) {
-        return offset < span.start || offset > span.end;
-    };
-    return outside(selection.start) && outside(selection.end);
+    visitTopLevel(*this, node);
 }
 
 bool EditableVisitor::formulaTypeset(const AstNode& latex, SelectionRange selection) {
@@ -92,22 +66,7 @@ void EditableVisitor::visitItalic(const AstNode& node) {
     m_style.resetLetterSpacing = true;
     const bool hidden = marksHidden(node, m_selection);
     addMarks(QLatin1String("*"), hidden);
-    for (const AstNode& child : node.children) {
-        switch (child.kind) {
-            case AstNode::Kind::Text:
-                visitText(child);
-                break;
-            case AstNode::Kind::Bold:
-                visitBold(child);
-                break;
-            case AstNode::Kind::Reference:
-                visitReference(child);
-                break;
-            default:
-                throw UnsupportedNodeError(QLatin1String("Not support node inside italic: ") +
-                                           child.toString());
-        }
-    }
+    visitEmphasisChildren(*this, node, QLatin1String("italic"));
     addMarks(QLatin1String("*"), hidden);
     m_style = outer;
 }
@@ -118,22 +77,7 @@ void EditableVisitor::visitBold(const AstNode& node) {
     m_style.resetLetterSpacing = true;
     const bool hidden = marksHidden(node, m_selection);
     addMarks(QLatin1String("**"), hidden);
-    for (const AstNode& child : node.children) {
-        switch (child.kind) {
-            case AstNode::Kind::Text:
-                visitText(child);
-                break;
-            case AstNode::Kind::Italic:
-                visitItalic(child);
-                break;
-            case AstNode::Kind::Reference:
-                visitReference(child);
-                break;
-            default:
-                throw UnsupportedNodeError(QLatin1String("Not support node inside bold: ") +
-                                           child.toString());
-        }
-    }
+    visitEmphasisChildren(*this, node, QLatin1String("bold"));
     addMarks(QLatin1String("**"), hidden);
     m_style = outer;
 }

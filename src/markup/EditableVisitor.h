@@ -38,9 +38,6 @@ public:
     void visitItalic(const AstNode& node);
     void visitBold(const AstNode& node);
 
-    // Whether the marks of an emphasis span are hidden for `selection`: the span has content and
-    // both ends of the selection lie before its start or after its end.
-    static bool marksHidden(const AstNode& span, SelectionRange selection);
     // Whether a formula shows typeset for `selection`: it is not empty and the selection does
     // not lie within it.
     static bool formulaTypeset(const AstNode& latex, SelectionRange selection);

@@ -16,23 +16,7 @@ RichTextVisitor::RichTextVisitor(RunStyle style, SelectionRange selection, bool 
       m_canTypeset(std::move(canTypeset)) {}
 
 void RichTextVisitor::visit(const AstNode& node) {
-    switch (node.kind) {
-        case AstNode::Kind::Text:
-            return visitText(node);
-        case AstNode::Kind::ListDot:
-            return visitListDot(node);
-        case AstNode::Kind::Latex:
-            return visitLatex(node);
-        case AstNode::Kind::Reference:
-            return visitReference(node);
-        case AstNode::Kind::Italic:
-            return visitItalic(node);
-        case AstNode::Kind::Bold:
-            return visitBold(node);
-        case AstNode::Kind::Root:
-            break;
-    }
-    throw UnsupportedNodeError(QLatin1String("Not support node inside ast: ") + node.toString());
+    visitTopLevel(*this, node);
 }
 
 void RichTextVisitor::addPlain(QString text, const RunStyle& style) {
@@ -84,18 +68,6 @@ void RichTextVisitor::visitReference(const AstNode& node) {
     }
 }
 
-// Marks stay hidden while the selection touches neither end of the span: both of its ends lie
-// before the span's start or after its end. No selection (-1, -1) always hides them.
-bool RichTextVisitor::marksHidden(const AstNode& span) const {
-    if (span.children.empty()) {
-        return false;
-    }
-    const auto outside = [&span](qsizetype offset) {
-        return offset < span.start || offset > span.end;
-    };
-    return outside(m_selection.start) && outside(m_selection.end);
-}
-
 // The runs of the marks are written around the children's runs directly; whether the marks
 // show is known before the children are visited.
 void RichTextVisitor::visitItalic(const AstNode& node) {
@@ -103,29 +75,14 @@ void RichTextVisitor::visitItalic(const AstNode& node) {
     RunStyle& style = m_style;
     style.italic = true;
     style.resetLetterSpacing = true;
-    const bool hidden = marksHidden(node);
+    const bool hidden = marksHidden(node, m_selection);
     if (hidden) {
         addSubstitute(kZeroWidth, kStar, style);
         addPlain(QString(), style);
     } else {
         addPlain(kStar, style);
     }
-    for (const AstNode& child : node.children) {
-        switch (child.kind) {
-            case AstNode::Kind::Text:
-                visitText(child);
-                break;
-            case AstNode::Kind::Bold:
-                visitBold(child);
-                break;
-            case AstNode::Kind::Reference:
-                visitReference(child);
-                break;
-            default:
-                throw UnsupportedNodeError(QLatin1String("Not support node inside italic: ") +
-                                           child.toString());
-        }
-    }
+    visitEmphasisChildren(*this, node, QLatin1String("italic"));
     if (hidden) {
         addSubstitute(kZeroWidth, kStar, style);
     } else {
@@ -139,7 +96,7 @@ void RichTextVisitor::visitBold(const AstNode& node) {
     RunStyle& style = m_style;
     style.bold = true;
     style.resetLetterSpacing = true;
-    const bool hidden = marksHidden(node);
+    const bool hidden = marksHidden(node, m_selection);
     if (hidden) {
         addSubstitute(kZeroWidth, kStar, style);
         addSubstitute(kZeroWidth, kStar, style);
@@ -147,22 +104,7 @@ void RichTextVisitor::visitBold(const AstNode& node) {
     } else {
         addPlain(QStringLiteral("**"), style);
     }
-    for (const AstNode& child : node.children) {
-        switch (child.kind) {
-            case AstNode::Kind::Text:
-                visitText(child);
-                break;
-            case AstNode::Kind::Italic:
-                visitItalic(child);
-                break;
-            case AstNode::Kind::Reference:
-                visitReference(child);
-                break;
-            default:
-                throw UnsupportedNodeError(QLatin1String("Not support node inside bold: ") +
-                                           child.toString());
-        }
-    }
+    visitEmphasisChildren(*this, node, QLatin1String("bold"));
     if (hidden) {
         addSubstitute(kZeroWidth, kStar, style);
         addSubstitute(kZeroWidth, kStar, style);

@@ -1,26 +1,12 @@
 #pragma once
 
 #include "markup/AstNode.h"
+#include "markup/NodeVisiting.h"
 #include "markup/RichText.h"
 
 #include <QString>
 
-#include <exception>
 #include <functional>
-
-// Raised when a node turns up where the renderer does not expect its kind, e.g.
-// "Not support node inside italic: ListDotNode{text: \"\"}".
-class UnsupportedNodeError : public std::exception {
-public:
-    explicit UnsupportedNodeError(QString message)
-        : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
-};
 
 // Turns the top-level nodes of a syntax tree into the runs of the reading renderer (see
 // RichText.h). Emphasis marks are hidden behind zero-width spaces unless the selection touches
@@ -49,7 +35,6 @@ public:
     void visitBold(const AstNode& node);
 
 private:
-    bool marksHidden(const AstNode& span) const;
     void addPlain(QString text, const RunStyle& style);
     void addSubstitute(QString shown, QString actual, const RunStyle& style);
 

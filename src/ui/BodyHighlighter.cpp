@@ -67,7 +67,7 @@ bool revealDiffers(const AstNode& node, SelectionRange a, SelectionRange b) {
                    EditableVisitor::formulaTypeset(node, b);
         case AstNode::Kind::Bold:
         case AstNode::Kind::Italic:
-            if (EditableVisitor::marksHidden(node, a) != EditableVisitor::marksHidden(node, b)) {
+            if (marksHidden(node, a) != marksHidden(node, b)) {
                 return true;
             }
             for (const AstNode& child : node.children) {
