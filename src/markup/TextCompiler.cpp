@@ -3,25 +3,27 @@
 #include "markup/EditableVisitor.h"
 #include "markup/TextParser.h"
 
-RichText TextCompiler::buildRichText(RunStyle style, bool renderLatex, SelectionRange selection,
-                                     bool withJump,
-                                     const RichTextVisitor::FormulaCheck& canTypeset) const {
+namespace {
+
+// The runs of `text` through `visitor`; a text that does not parse is one plain run.
+template <class Visitor>
+RichText compile(const QString& text, RunStyle style, Visitor visitor) {
     RichText result;
     result.style = style;
-    AstNode root;
-    try {
-        root = TextParser(m_text).parse();
-    } catch (const ParseException&) {
-        if (!m_text.isEmpty()) {
-            RichRun run;
-            run.style = style;
-            run.text = m_text;
-            run.actual = m_text;
-            result.runs.append(std::move(run));
-        }
+    if (text.isEmpty()) {
         return result;
     }
-    RichTextVisitor visitor(style, selection, withJump, renderLatex, canTypeset);
+    AstNode root;
+    try {
+        root = TextParser(text).parse();
+    } catch (const ParseException&) {
+        RichRun run;
+        run.style = style;
+        run.text = text;
+        run.actual = text;
+        result.runs.append(std::move(run));
+        return result;
+    }
     for (const AstNode& node : root.children) {
         visitor.visit(node);
     }
@@ -29,28 +31,16 @@ RichText TextCompiler::buildRichText(RunStyle style, bool renderLatex, Selection
     return result;
 }
 
+}  // namespace
+
+RichText TextCompiler::buildRichText(RunStyle style, bool renderLatex, SelectionRange selection,
+                                     bool withJump,
+                                     const RichTextVisitor::FormulaCheck& canTypeset) const {
+    return compile(m_text, style,
+                   RichTextVisitor(style, selection, withJump, renderLatex, canTypeset));
+}
+
 RichText TextCompiler::buildEditableText(RunStyle style, SelectionRange selection,
                                          const RichTextVisitor::FormulaCheck& canTypeset) const {
-    RichText result;
-    result.style = style;
-    if (m_text.isEmpty()) {
-        return result;
-    }
-    AstNode root;
-    try {
-        root = TextParser(m_text).parse();
-    } catch (const ParseException&) {
-        RichRun run;
-        run.style = style;
-        run.text = m_text;
-        run.actual = m_text;
-        result.runs.append(std::move(run));
-        return result;
-    }
-    EditableVisitor visitor(style, selection, canTypeset);
-    for (const AstNode& node : root.children) {
-        visitor.visit(node);
-    }
-    result.runs = visitor.takeSpans();
-    return result;
+    return compile(m_text, style, EditableVisitor(style, selection, canTypeset));
 }
