@@ -129,20 +129,15 @@ qint32 otherOf(const CardLinkAt& link) {
 
 namespace {
 
-// A card with the texts and times of an earlier version of it and the given relations.
-MetaCard withRelations(const MetaCard& earlier, QList<MetaCardReference> from,
-                       QList<MetaCardReference> referenced, QList<MetaCardReference> references,
-                       QStringList tags, QList<MetaCardReference> to) {
-    return MetaCard{.id = earlier.id,
-                    .title = earlier.title,
-                    .content = earlier.content,
-                    .createdAt = earlier.createdAt,
-                    .updatedAt = earlier.updatedAt,
-                    .tags = std::move(tags),
-                    .from = std::move(from),
-                    .references = std::move(references),
-                    .referenced = std::move(referenced),
-                    .to = std::move(to)};
+// Gives a card these relations (its texts and times stay).
+void setRelations(MetaCard& card, QStringList tags, QList<MetaCardReference> from,
+                  QList<MetaCardReference> referenced, QList<MetaCardReference> references,
+                  QList<MetaCardReference> to) {
+    card.tags = std::move(tags);
+    card.from = std::move(from);
+    card.references = std::move(references);
+    card.referenced = std::move(referenced);
+    card.to = std::move(to);
 }
 
 // Room for a list of `size` elements made in one step, so no list of a loaded collection keeps
@@ -199,9 +194,11 @@ QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags
                         [&](qsizetype i, QStringList cardTags, QList<MetaCardReference> from,
                             QList<MetaCardReference> referenced,
                             QList<MetaCardReference> cardReferences, QList<MetaCardReference> to) {
-                            cards.append(withRelations(
-                                rows[i], std::move(from), std::move(referenced),
-                                std::move(cardReferences), std::move(cardTags), std::move(to)));
+                            MetaCard card = rows[i];
+                            setRelations(card, std::move(cardTags), std::move(from),
+                                         std::move(referenced), std::move(cardReferences),
+                                         std::move(to));
+                            cards.append(std::move(card));
                         });
     return cards;
 }
@@ -224,12 +221,8 @@ void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLi
         [card](qsizetype i, QStringList cardTags, QList<MetaCardReference> from,
                QList<MetaCardReference> referenced, QList<MetaCardReference> cardReferences,
                QList<MetaCardReference> to) {
-            MetaCard& c = card[i];
-            c.tags = std::move(cardTags);
-            c.from = std::move(from);
-            c.referenced = std::move(referenced);
-            c.references = std::move(cardReferences);
-            c.to = std::move(to);
+            setRelations(card[i], std::move(cardTags), std::move(from), std::move(referenced),
+                         std::move(cardReferences), std::move(to));
         });
 }
 
