@@ -7,7 +7,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -129,10 +128,7 @@ void BodyHighlighter::setTextArea(QQuickItem* item) {
         disconnect(m_textArea, nullptr, this, nullptr);
     }
     m_textArea = item;
-    QTextDocument* doc = nullptr;
     if (item) {
-        auto* quickDocument = item->property("textDocument").value<QQuickTextDocument*>();
-        doc = quickDocument ? quickDocument->textDocument() : nullptr;
         for (const char* signal : {SIGNAL(cursorPositionChanged()), SIGNAL(selectionStartChanged()),
                                    SIGNAL(selectionEndChanged())}) {
             connect(item, signal, this, SLOT(followSelectionSlot()));
@@ -141,7 +137,7 @@ void BodyHighlighter::setTextArea(QQuickItem* item) {
         connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(fontChanged()));
         connect(item, SIGNAL(widthChanged()), this, SLOT(widthChanged()));
     }
-    attach(doc);
+    attach(TextLineHeight::documentOf(item));
     emit textAreaChanged();
 }
 

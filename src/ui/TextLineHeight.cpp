@@ -19,15 +19,17 @@ void TextLineHeight::setTextArea(QQuickItem* item) {
         disconnect(m_textArea, nullptr, this, nullptr);
     }
     m_textArea = item;
-    QTextDocument* document = nullptr;
     if (item) {
-        if (auto* quickDocument = item->property("textDocument").value<QQuickTextDocument*>()) {
-            document = quickDocument->textDocument();
-        }
         connect(item, SIGNAL(fontChanged(QFont)), this, SLOT(refresh()));
     }
-    attach(document);
+    attach(documentOf(item));
     emit textAreaChanged();
+}
+
+QTextDocument* TextLineHeight::documentOf(QQuickItem* textArea) {
+    auto* quickDocument =
+        textArea ? textArea->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+    return quickDocument ? quickDocument->textDocument() : nullptr;
 }
 
 void TextLineHeight::setLineHeight(qreal lineHeight) {

@@ -30,6 +30,9 @@ public:
     // Without a text area (tests, or an owner that follows the area itself): the document.
     void attach(QTextDocument* document);
 
+    // The QTextDocument behind a TextArea (its "textDocument"); null for none.
+    static QTextDocument* documentOf(QQuickItem* textArea);
+
 public slots:
     // The document's font changed: the room below the lines follows it.
     void refresh();
