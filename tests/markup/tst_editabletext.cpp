@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(SelectionRange)
+
 namespace {
 
 // Runs as "kind:shown/actual" with style letters (b bold, i italic, a accent), joined by " | ".
@@ -120,7 +122,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(SelectionRange)
 
 QTEST_GUILESS_MAIN(TestEditableText)
 #include "tst_editabletext.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(SelectionRange)
+
 namespace {
 
 const QChar kZw(0x200B);
@@ -161,7 +163,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(SelectionRange)
 
 QTEST_APPLESS_MAIN(TestRichText)
 #include "tst_richtext.moc"
