@@ -122,6 +122,5 @@ private slots:
     }
 };
 
-
 QTEST_GUILESS_MAIN(TestEditableText)
 #include "tst_editabletext.moc"

@@ -163,6 +163,5 @@ private slots:
     }
 };
 
-
 QTEST_APPLESS_MAIN(TestRichText)
 #include "tst_richtext.moc"
