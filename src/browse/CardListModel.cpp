@@ -8,21 +8,9 @@ QStringList titlesOf(const QList<MetaCardReference>& cards) {
     QStringList titles;
     titles.reserve(cards.size());
     for (const MetaCardReference& card : cards) {
-        titles.append(card.title);
+        titles.append(card.title());
     }
     return titles;
-}
-
-bool sameRelations(const QList<MetaCardReference>& a, const QList<MetaCardReference>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].id != b[i].id || a[i].title != b[i].title) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -91,8 +79,8 @@ int CardListModel::indexOf(const QString& id) const {
 bool CardListModel::sameContent(const MetaCard& a, const MetaCard& b) {
     return a.id == b.id && a.updatedAt == b.updatedAt && a.createdAt == b.createdAt &&
            a.title == b.title && a.content == b.content && a.tags == b.tags &&
-           sameRelations(a.from, b.from) && sameRelations(a.to, b.to) &&
-           sameRelations(a.references, b.references) && sameRelations(a.referenced, b.referenced);
+           a.from == b.from && a.to == b.to && a.references == b.references &&
+           a.referenced == b.referenced;
 }
 
 void CardListModel::reset(const QList<MetaCard>& cards) {

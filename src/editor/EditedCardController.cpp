@@ -41,7 +41,7 @@ QStringList EditedCardController::fromTitles() const {
     QStringList titles;
     titles.reserve(m_metaCard.from.size());
     for (const MetaCardReference& card : m_metaCard.from) {
-        titles.append(card.title);
+        titles.append(card.title());
     }
     return titles;
 }
@@ -281,19 +281,19 @@ bool EditedCardController::saveToDatabase() {
             references.reserve(titles.size());
             for (const QString& title : titles) {
                 const auto it = byTitle.constFind(title);
-                if (it != byTitle.constEnd() && it->id != card.id) {
+                if (it != byTitle.constEnd() && it->id() != card.id) {
                     references.append(*it);
                 }
             }
             card.references = references;
             QStringList shown;
             for (const MetaCardReference& reference : references) {
-                shown.append(reference.title);
+                shown.append(reference.title());
             }
             logger.debug(QStringLiteral("references ") + shown.join(QStringLiteral(", ")));
         }
         if (touchFirstParent) {
-            m_repository.touchMetaCardRow(card.from.constFirst().id);
+            m_repository.touchMetaCardRow(card.from.constFirst().id());
         }
         m_repository.createOrUpdateMetaCard(card);
     });

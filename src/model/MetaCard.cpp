@@ -77,7 +77,7 @@ QList<MetaCardReference> readLinks(const QJsonObject& object, QLatin1StringView 
 }
 
 MetaCard shortCard(const MetaCardReference& link) {
-    return MetaCard{.id = link.id, .title = link.title};
+    return MetaCard{.id = link.id(), .title = link.title()};
 }
 
 QJsonArray linksToJson(const QList<MetaCardReference>& links) {
@@ -275,7 +275,7 @@ QStringList MetaCard::fromIds() const {
     QStringList ids;
     ids.reserve(from.size());
     for (const MetaCardReference& card : from)
-        ids.append(card.id);
+        ids.append(card.id());
     return ids;
 }
 
@@ -300,8 +300,8 @@ MetaCard::Links MetaCard::unionOf(std::initializer_list<Links> lists) {
     QSet<QString> seen;
     for (const Links& list : lists) {
         for (const MetaCardReference& card : list) {
-            if (!seen.contains(card.title)) {
-                seen.insert(card.title);
+            if (!seen.contains(card.title())) {
+                seen.insert(card.title());
                 result.append(card);
             }
         }
@@ -316,9 +316,9 @@ MetaCard::Links MetaCard::intersectionOf(const Links& cards, const Links& others
     QSet<QString> titles;
     titles.reserve(others.size());
     for (const MetaCardReference& card : others)
-        titles.insert(card.title);
+        titles.insert(card.title());
     for (const MetaCardReference& card : cards) {
-        if (titles.contains(card.title))
+        if (titles.contains(card.title()))
             result.append(card);
     }
     return result;
@@ -328,13 +328,13 @@ MetaCard::Links MetaCard::differenceOf(const Links& cards, std::initializer_list
     QSet<QString> titles;
     for (const Links& list : others) {
         for (const MetaCardReference& card : list)
-            titles.insert(card.title);
+            titles.insert(card.title());
     }
     if (titles.isEmpty())
         return cards;
     Links result;
     for (const MetaCardReference& card : cards) {
-        if (!titles.contains(card.title))
+        if (!titles.contains(card.title()))
             result.append(card);
     }
     return result;
@@ -373,14 +373,14 @@ void MetaCard::removeTag(const QString& name) {
 
 void MetaCard::addFrom(const MetaCardReference& card) {
     for (const MetaCardReference& parent : std::as_const(from)) {
-        if (parent.id == card.id)
+        if (parent.id() == card.id())
             return;
     }
     from.append(card);
 }
 
 void MetaCard::removeFrom(const MetaCardReference& card) {
-    from.removeIf([&](const MetaCardReference& parent) { return parent.id == card.id; });
+    from.removeIf([&](const MetaCardReference& parent) { return parent.id() == card.id(); });
 }
 
 namespace {
@@ -401,9 +401,9 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
         if (const MetaCard* full = find(card->id))
             result.append(*full);
         for (const MetaCardReference& child : card->to) {
-            if (visited.contains(child.id))
+            if (visited.contains(child.id()))
                 continue;
-            if (const MetaCard* full = find(child.id))
+            if (const MetaCard* full = find(child.id()))
                 queue.push_back(full);
         }
     }
@@ -413,10 +413,10 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
     auto visit = [&](const QList<MetaCardReference>& cards) {
         for (const MetaCardReference& card : cards) {
             const qsizetype seen = visited.size();
-            visited.insert(card.id);
+            visited.insert(card.id());
             if (visited.size() == seen)
                 continue;
-            if (const MetaCard* full = find(card.id))
+            if (const MetaCard* full = find(card.id()))
                 nearby.append(*full);
         }
     };

@@ -78,7 +78,7 @@ public:
 
     // The short form of this card, as relation lists hold it; a card stands for its short form
     // wherever one is expected (e.g. `card.from.append(parent)`).
-    MetaCardReference reference() const { return MetaCardReference{.id = id, .title = title}; }
+    MetaCardReference reference() const { return MetaCardReference(id, title); }
     operator MetaCardReference() const { return reference(); }
     static QList<MetaCardReference> referencesOf(const QList<MetaCard>& cards);
 

@@ -268,7 +268,7 @@ struct CardPlan {
 };
 
 MetaCardReference shortCard(const CardPlan& plan) {
-    return MetaCardReference{.id = plan.id, .title = plan.title};
+    return MetaCardReference(plan.id, plan.title);
 }
 
 QStringList someTags(Random& random, const QStringList& pool) {

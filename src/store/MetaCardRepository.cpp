@@ -19,7 +19,7 @@
 namespace {
 
 MetaCardReference shortCard(const QString& id, const QString& title) {
-    return MetaCardReference{.id = id, .title = title};
+    return MetaCardReference(id, title);
 }
 
 QStringList idsOf(const QList<MetaCardRow>& rows) {
@@ -160,12 +160,18 @@ void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
     const LinksByCard children(count, edges, otherOf, cardOf);
     const LinksByCard referred(count, references, cardOf, otherOf);
     const LinksByCard referring(count, references, otherOf, cardOf);
-    auto shortCards = [&rows](std::span<const qint32> positions) {
+    // One short form per linked card, shared by every list it appears in.
+    std::vector<MetaCardReference> shortForms(count);
+    auto shortCards = [&rows, &shortForms](std::span<const qint32> positions) {
         QList<MetaCardReference> cards;
         if (!positions.empty()) {
             reserveExactly(cards, positions.size());
             for (const qint32 i : positions) {
-                cards.emplaceBack(rows[i].id, rows[i].title);
+                MetaCardReference& shortForm = shortForms[size_t(i)];
+                if (shortForm.isNull()) {
+                    shortForm = MetaCardReference(rows[i].id, rows[i].title);
+                }
+                cards.append(shortForm);
             }
         }
         return cards;
@@ -536,7 +542,7 @@ void MetaCardRepository::createOrUpdateMetaCard(const MetaCard& card) {
     QList<EdgeRowValues> edges;
     edges.reserve(card.from.size());
     for (const MetaCardReference& parent : card.from) {
-        edges.append({.metaCardId = card.id, .parentMetaCardId = parent.id});
+        edges.append({.metaCardId = card.id, .parentMetaCardId = parent.id()});
     }
     m_database.batchCreateOrUpdateEdgeRow(edges);
 
@@ -544,7 +550,7 @@ void MetaCardRepository::createOrUpdateMetaCard(const MetaCard& card) {
     QList<ReferenceRowValues> references;
     references.reserve(card.references.size());
     for (const MetaCardReference& referred : card.references) {
-        references.append({.metaCardId = card.id, .referenceMetaCardId = referred.id});
+        references.append({.metaCardId = card.id, .referenceMetaCardId = referred.id()});
     }
     m_database.batchCreateOrUpdateReferenceRow(references);
 }

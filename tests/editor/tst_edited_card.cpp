@@ -1,3 +1,4 @@
+#include "../model/CardTitles.h"
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
 #include "editor/FromCardsInputController.h"
@@ -20,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-template <class Card>
-QStringList titlesOf(const QList<Card>& cards) {
-    QStringList titles;
-    for (const Card& card : cards) {
-        titles.append(card.title);
-    }
-    return titles;
-}
 
 // The short times of the minutes around a call (a save may cross a minute).
 QStringList shortTimesAround(const QDateTime& before, const QDateTime& after) {

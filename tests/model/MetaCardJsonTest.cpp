@@ -154,8 +154,8 @@ private slots:
         QVERIFY(!card.createdAt && !card.updatedAt);
         QVERIFY(card.tags.isEmpty());
         QCOMPARE(card.from.size(), 1);
-        QCOMPARE(card.from[0].id.size(), 21);
-        QVERIFY(card.from[0].id != card.id);
+        QCOMPARE(card.from[0].id().size(), 21);
+        QVERIFY(card.from[0].id() != card.id);
     }
 
     void wrongTypesRaise_data() {
@@ -195,9 +195,9 @@ private slots:
             3);
         QCOMPARE(fromRow, tag);
 
-        const MetaCardReference ref{.id = "i", .title = "T"};
+        const MetaCardReference ref("i", "T");
         QCOMPARE(MetaCardReference::fromJson(ref.toJson()), ref);
-        QVERIFY(!(ref == MetaCardReference{.id = "i", .title = "U"}));
+        QVERIFY(!(ref == MetaCardReference("i", "U")));
         QCOMPARE(ref.toString(), "MetaCardReference{id: i, title: T}");
     }
 

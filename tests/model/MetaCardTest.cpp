@@ -1,3 +1,4 @@
+#include "CardTitles.h"
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
 
@@ -14,14 +15,6 @@ QList<MetaCardReference> shortCards(const QStringList& titles) {
     for (const QString& title : titles)
         cards.append(shortCard(title));
     return cards;
-}
-
-template <class Card>
-QStringList titlesOf(const QList<Card>& cards) {
-    QStringList titles;
-    for (const Card& card : cards)
-        titles.append(card.title);
-    return titles;
 }
 
 }  // namespace
@@ -115,7 +108,7 @@ private slots:
                                    shortCard("r"), shortCard("c2")}};
         QCOMPARE(titlesOf(card.toWithoutFrom()), (QStringList{"c1", "r", "c2"}));
         QCOMPARE(titlesOf(card.toDuped()), (QStringList{"both", "r"}));
-        QCOMPARE(card.toDuped().first().id, "other");
+        QCOMPARE(card.toDuped().first().id(), "other");
         QCOMPARE(titlesOf(card.toDeduped()), (QStringList{"c1", "c2"}));
         QCOMPARE(titlesOf(card.referencedDuped()), (QStringList{"back", "c2", "p"}));
         QCOMPARE(titlesOf(card.referencedDeduped()), (QStringList{"onlyBack"}));

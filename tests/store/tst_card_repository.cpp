@@ -1,3 +1,4 @@
+#include "../model/CardTitles.h"
 #include "model/Id.h"
 #include "store/CardPositions.h"
 #include "store/DraftStorage.h"
@@ -11,15 +12,6 @@
 #include <QTest>
 
 namespace {
-
-template <class Card>
-QStringList titlesOf(const QList<Card>& cards) {
-    QStringList titles;
-    for (const Card& card : cards) {
-        titles.append(card.title);
-    }
-    return titles;
-}
 
 MetaCard shortCard(const MetaCard& card) {
     return MetaCard{.id = card.id, .title = card.title};

@@ -144,7 +144,7 @@ private slots:
             for (const QList<MetaCardReference>* list :
                  {&card.from, &card.to, &card.references, &card.referenced}) {
                 for (const MetaCardReference& other : *list) {
-                    QVERIFY(other.id != goneId);
+                    QVERIFY(other.id() != goneId);
                 }
             }
         }
@@ -228,9 +228,9 @@ private slots:
             }
             QSet<QString> linked;
             for (const MetaCardReference& other : card.references) {
-                QVERIFY(byId.contains(other.id));
-                QCOMPARE(other.title, byId[other.id]->title);
-                linked.insert(other.title);
+                QVERIFY(byId.contains(other.id()));
+                QCOMPARE(other.title(), byId[other.id()]->title);
+                linked.insert(other.title());
             }
             QCOMPARE(linked, named);
             referring += card.references.isEmpty() ? 0 : 1;
@@ -245,7 +245,7 @@ private slots:
             QSet<QString> seen{card.id};
             const MetaCard* at = &card;
             while (!at->from.isEmpty()) {
-                const QString next = at->from.first().id;
+                const QString next = at->from.first().id();
                 QVERIFY(byId.contains(next));
                 if (next == card.id) {
                     ++cycles;

@@ -79,7 +79,7 @@ private slots:
         const MetaCard parent{.title = "P", .content = "body", .tags = {"a", "b"}};
         m_cards->createOrUpdateMetaCard(parent);
         const MetaCard child{
-            .title = "C", .content = "", .from = {{.id = parent.id, .title = "P"}}};
+            .title = "C", .content = "", .from = {MetaCardReference(parent.id, "P")}};
         m_cards->createOrUpdateMetaCard(child);
         const MetaCard stored = *m_cards->retrieveMetaCardById(parent.id);
 
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(back.content, QStringLiteral("body"));
         QCOMPARE(back.createdAt, stored.createdAt);
         QCOMPARE(back.to.size(), 1);  // the child's link was never deleted
-        QCOMPARE(back.to[0].title, QStringLiteral("C"));
+        QCOMPARE(back.to[0].title(), QStringLiteral("C"));
         QStringList tags = back.tags;
         tags.sort();
         QCOMPARE(tags, (QStringList{"a", "b"}));

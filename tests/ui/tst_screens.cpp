@@ -98,11 +98,11 @@ public:
         }
         QStringList parents;
         for (const MetaCardReference& parent : card->from) {
-            parents.append(parent.title);
+            parents.append(parent.title());
         }
         QStringList references;
         for (const MetaCardReference& reference : card->references) {
-            references.append(reference.title);
+            references.append(reference.title());
         }
         return {{"id", card->id},     {"title", card->title}, {"content", card->content.toString()},
                 {"tags", card->tags}, {"parents", parents},   {"references", references}};
