@@ -6,6 +6,7 @@
 #include "shell/Console.h"
 #include "shell/DataDirectory.h"
 #include "shell/FeatureToggle.h"
+#include "shell/HeapTuning.h"
 #include "shell/LinkSchemeRegistration.h"
 #include "shell/LocalConfigService.h"
 #include "shell/LocalTimeZone.h"
@@ -80,6 +81,7 @@ namespace Startup {
 int run(int argc, char* argv[]) {
     QElapsedTimer stopwatch;
     stopwatch.start();
+    HeapTuning::keepLargeBlocksMapped();
     Console::install();
     LocalTimeZone::useCachedZone();
 

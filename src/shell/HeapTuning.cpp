@@ -1,0 +1,18 @@
+#include "shell/HeapTuning.h"
+
+#include <cstdlib>  // defines __GLIBC__ with glibc
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace HeapTuning {
+
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    // Setting it at all turns the dynamic adjustment off.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace HeapTuning
