@@ -239,6 +239,13 @@ void Connection::open() {
     }
     sqlite3_extended_result_codes(db, 1);
     m_db = db;
+    // The large reads scan whole tables, which no page cache holds (the collection's table is
+    // tens of megabytes); what a cache does hold for writes and single-card reads is the few
+    // interior pages of the tables and indexes. SQLite's default of 2 MiB per connection then
+    // only keeps the last pages of the latest scan.
+    const char* const cacheSize =
+        m_readOnly ? "PRAGMA cache_size = -256" : "PRAGMA cache_size = -512";  // KiB
+    sqlite3_exec(db, cacheSize, nullptr, nullptr, nullptr);
     if (!m_onOpen) {
         return;
     }
