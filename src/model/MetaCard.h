@@ -2,6 +2,7 @@
 
 #include "model/Id.h"
 #include "model/MetaCardReference.h"
+#include "model/OptionalTime.h"
 #include "model/Rows.h"
 #include "model/Utf8Text.h"
 
@@ -35,9 +36,9 @@ class MetaCard {
 public:
     QString id = Id::newId();
     QString title;
-    Utf8Text content;                    // kept as UTF-8; reads as a QString
-    std::optional<QDateTime> createdAt;  // none until the card is first stored
-    std::optional<QDateTime> updatedAt;
+    Utf8Text content;        // kept as UTF-8; reads as a QString
+    OptionalTime createdAt;  // none until the card is first stored
+    OptionalTime updatedAt;
     QStringList tags;                     // in the order they were added
     QList<MetaCardReference> from;        // parents
     QList<MetaCardReference> references;  // cards this body refers to with [[title]]

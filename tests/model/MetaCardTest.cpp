@@ -154,6 +154,29 @@ private slots:
         QVERIFY(!(changed == card));
     }
 
+    void timesMayBeAbsent() {
+        MetaCard card{.title = "T"};
+        QVERIFY(!card.createdAt.has_value());
+        QVERIFY(card.createdAt == std::nullopt);
+        QVERIFY(!std::optional<QDateTime>(card.updatedAt));
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, card.createdAt.value());
+        QVERIFY(card.toJson().value("createdAt").isNull());
+
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        card.createdAt = time;
+        card.updatedAt = std::optional(time.addSecs(60));
+        QVERIFY(card.createdAt.has_value());
+        QCOMPARE(*card.createdAt, time);
+        QVERIFY(card.createdAt == time);
+        QVERIFY(!(card.createdAt == card.updatedAt));
+        QCOMPARE(std::optional<QDateTime>(card.updatedAt), std::optional(time.addSecs(60)));
+
+        const MetaCard back = MetaCard::fromJson(card.toJson());
+        QCOMPARE(back.createdAt.value().toSecsSinceEpoch(), time.toSecsSinceEpoch());
+        card.updatedAt = std::nullopt;
+        QVERIFY(!MetaCard::fromJson(card.toJson()).updatedAt);
+    }
+
     void descendants_data() {
         QTest::addColumn<bool>("includeReferences");
         QTest::addColumn<QStringList>("expected");
