@@ -4,7 +4,7 @@
 
 namespace {
 
-QStringList titlesOf(const QList<MetaCardReference>& cards) {
+QStringList titlesOf(const CardLinks& cards) {
     QStringList titles;
     titles.reserve(cards.size());
     for (const MetaCardReference& card : cards) {
@@ -78,9 +78,8 @@ int CardListModel::indexOf(const QString& id) const {
 
 bool CardListModel::sameContent(const MetaCard& a, const MetaCard& b) {
     return a.id == b.id && a.updatedAt == b.updatedAt && a.createdAt == b.createdAt &&
-           a.title == b.title && a.content == b.content && a.tags == b.tags &&
-           a.from == b.from && a.to == b.to && a.references == b.references &&
-           a.referenced == b.referenced;
+           a.title == b.title && a.content == b.content && a.tags == b.tags && a.from == b.from &&
+           a.to == b.to && a.references == b.references && a.referenced == b.referenced;
 }
 
 void CardListModel::reset(const QList<MetaCard>& cards) {

@@ -277,7 +277,7 @@ bool EditedCardController::saveToDatabase() {
                 m_repository.createOrUpdateMetaCard(child);
                 byTitle.insert(title, child.reference());
             }
-            QList<MetaCardReference> references;
+            CardLinks references;
             references.reserve(titles.size());
             for (const QString& title : titles) {
                 const auto it = byTitle.constFind(title);

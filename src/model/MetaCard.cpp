@@ -59,14 +59,14 @@ QStringList readTags(const QJsonObject& object) {
 
 // Each element is read as a card object (so its fields are checked as a card's are); the list
 // keeps its id and title.
-QList<MetaCardReference> readLinks(const QJsonObject& object, QLatin1StringView key) {
+CardLinks readLinks(const QJsonObject& object, QLatin1StringView key) {
     const auto value = present(object, key);
     if (!value)
         return {};
     if (!value->isArray())
         wrongType(key, QStringLiteral("array"), *value);
     const QJsonArray array = value->toArray();
-    QList<MetaCardReference> links;
+    CardLinks links;
     links.reserve(array.size());
     for (const QJsonValue& card : array) {
         if (!card.isObject())
@@ -80,14 +80,14 @@ MetaCard shortCard(const MetaCardReference& link) {
     return MetaCard{.id = link.id(), .title = link.title()};
 }
 
-QJsonArray linksToJson(const QList<MetaCardReference>& links) {
+QJsonArray linksToJson(const CardLinks& links) {
     QJsonArray array;
     for (const MetaCardReference& link : links)
         array.append(shortCard(link).toJson());
     return array;
 }
 
-QString linksToText(const QList<MetaCardReference>& links) {
+QString linksToText(const CardLinks& links) {
     QString text = QStringLiteral("[");
     for (qsizetype i = 0; i < links.size(); ++i) {
         if (i > 0)
@@ -108,9 +108,8 @@ bool isLineTerminator(QChar c) {
 }
 
 template <typename Row>
-MetaCard cardFromRow(const Row& row, QList<MetaCardReference> from,
-                     QList<MetaCardReference> referenced, QList<MetaCardReference> references,
-                     QStringList tags, QList<MetaCardReference> to) {
+MetaCard cardFromRow(const Row& row, CardLinks from, CardLinks referenced, CardLinks references,
+                     QStringList tags, CardLinks to) {
     return MetaCard{.id = row.id,
                     .title = row.title,
                     .content = row.content,
@@ -125,16 +124,14 @@ MetaCard cardFromRow(const Row& row, QList<MetaCardReference> from,
 
 }  // namespace
 
-MetaCard MetaCard::fromRow(const MetaCardRow& row, QList<MetaCardReference> from,
-                           QList<MetaCardReference> referenced, QList<MetaCardReference> references,
-                           QStringList tags, QList<MetaCardReference> to) {
+MetaCard MetaCard::fromRow(const MetaCardRow& row, CardLinks from, CardLinks referenced,
+                           CardLinks references, QStringList tags, CardLinks to) {
     return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
                        std::move(tags), std::move(to));
 }
 
-MetaCard MetaCard::fromRow(const MetaCardTrashRow& row, QList<MetaCardReference> from,
-                           QList<MetaCardReference> referenced, QList<MetaCardReference> references,
-                           QStringList tags, QList<MetaCardReference> to) {
+MetaCard MetaCard::fromRow(const MetaCardTrashRow& row, CardLinks from, CardLinks referenced,
+                           CardLinks references, QStringList tags, CardLinks to) {
     return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
                        std::move(tags), std::move(to));
 }
@@ -217,8 +214,8 @@ QString MetaCard::toString() const {
            QStringLiteral(", to: ") + linksToText(to) + u'}';
 }
 
-QList<MetaCardReference> MetaCard::referencesOf(const QList<MetaCard>& cards) {
-    QList<MetaCardReference> links;
+CardLinks MetaCard::referencesOf(const QList<MetaCard>& cards) {
+    CardLinks links;
     links.reserve(cards.size());
     for (const MetaCard& card : cards)
         links.append(card.reference());
@@ -410,7 +407,7 @@ QList<MetaCard> descendants(const MetaCard& self, Lookup find, bool includeRefer
     if (!includeReferences)
         return result;
     QList<MetaCard> nearby;
-    auto visit = [&](const QList<MetaCardReference>& cards) {
+    auto visit = [&](const CardLinks& cards) {
         for (const MetaCardReference& card : cards) {
             const qsizetype seen = visited.size();
             visited.insert(card.id());

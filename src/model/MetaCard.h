@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CardLinks.h"
 #include "model/Id.h"
 #include "model/MetaCardReference.h"
 #include "model/OptionalTime.h"
@@ -39,22 +40,18 @@ public:
     Utf8Text content;        // kept as UTF-8; reads as a QString
     OptionalTime createdAt;  // none until the card is first stored
     OptionalTime updatedAt;
-    QStringList tags;                     // in the order they were added
-    QList<MetaCardReference> from;        // parents
-    QList<MetaCardReference> references;  // cards this body refers to with [[title]]
-    QList<MetaCardReference> referenced;  // backlinks: cards whose bodies refer to this one
-    QList<MetaCardReference> to;          // children
+    QStringList tags;      // in the order they were added
+    CardLinks from;        // parents
+    CardLinks references;  // cards this body refers to with [[title]]
+    CardLinks referenced;  // backlinks: cards whose bodies refer to this one
+    CardLinks to;          // children
 
     // From a stored card row or trash row: its id, title, content and times, with the given
     // lists.
-    static MetaCard fromRow(const MetaCardRow& row, QList<MetaCardReference> from,
-                            QList<MetaCardReference> referenced,
-                            QList<MetaCardReference> references, QStringList tags,
-                            QList<MetaCardReference> to);
-    static MetaCard fromRow(const MetaCardTrashRow& row, QList<MetaCardReference> from,
-                            QList<MetaCardReference> referenced,
-                            QList<MetaCardReference> references, QStringList tags,
-                            QList<MetaCardReference> to);
+    static MetaCard fromRow(const MetaCardRow& row, CardLinks from, CardLinks referenced,
+                            CardLinks references, QStringList tags, CardLinks to);
+    static MetaCard fromRow(const MetaCardTrashRow& row, CardLinks from, CardLinks referenced,
+                            CardLinks references, QStringList tags, CardLinks to);
 
     // JSON form (drafts and cloning): "id", "title", "content", "createdAt", "updatedAt"
     // (ISO 8601 local time or null), "tags", "from", "references", "referenced", "to".
@@ -81,7 +78,7 @@ public:
     // wherever one is expected (e.g. `card.from.append(parent)`).
     MetaCardReference reference() const { return MetaCardReference(id, title); }
     operator MetaCardReference() const { return reference(); }
-    static QList<MetaCardReference> referencesOf(const QList<MetaCard>& cards);
+    static CardLinks referencesOf(const QList<MetaCard>& cards);
 
     // --- Derived values
 
@@ -109,7 +106,7 @@ public:
 
     // --- Relation sets, keyed by title (two cards are the same when their titles are equal)
 
-    using Links = QList<MetaCardReference>;
+    using Links = CardLinks;
     // The cards of every list in turn, each title once, first occurrence kept.
     static Links unionOf(std::initializer_list<Links> lists);
     // The cards of `cards` whose title occurs in `others`, in order, repeats kept.

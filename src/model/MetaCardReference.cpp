@@ -31,8 +31,8 @@ MetaCardReference MetaCardReference::fromJson(const QJsonObject& object) {
 }
 
 QString MetaCardReference::toString() const {
-    return QStringLiteral("MetaCardReference{id: ") + id() + QStringLiteral(", title: ") +
-           title() + u'}';
+    return QStringLiteral("MetaCardReference{id: ") + id() + QStringLiteral(", title: ") + title() +
+           u'}';
 }
 
 size_t qHash(const MetaCardReference& reference, size_t seed) noexcept {

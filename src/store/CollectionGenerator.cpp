@@ -388,11 +388,11 @@ CollectionGenerator::Summary CollectionGenerator::generate(MyDatabase& database,
             const qsizetype end = std::min(n, start + batch);
             for (qsizetype i = start; i < end; ++i) {
                 const CardPlan& plan = plans[i];
-                QList<MetaCardReference> from;
+                CardLinks from;
                 if (plan.parent >= 0) {
                     from.append(shortCard(plans[plan.parent]));
                 }
-                QList<MetaCardReference> references;
+                CardLinks references;
                 references.reserve(plan.references.size());
                 for (qsizetype target : plan.references) {
                     references.append(shortCard(plans[target]));

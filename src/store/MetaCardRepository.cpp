@@ -51,10 +51,10 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
                                              const QList<ReferenceJoinRow>& references) {
     struct Relations {
         QStringList tags;
-        QList<MetaCardReference> from;
-        QList<MetaCardReference> to;
-        QList<MetaCardReference> references;
-        QList<MetaCardReference> referenced;
+        CardLinks from;
+        CardLinks to;
+        CardLinks references;
+        CardLinks referenced;
     };
     QHash<QString, Relations> byId;
     byId.reserve(rows.size());
@@ -130,9 +130,8 @@ qint32 otherOf(const CardLinkAt& link) {
 namespace {
 
 // Gives a card these relations (its texts and times stay).
-void setRelations(MetaCard& card, QStringList tags, QList<MetaCardReference> from,
-                  QList<MetaCardReference> referenced, QList<MetaCardReference> references,
-                  QList<MetaCardReference> to) {
+void setRelations(MetaCard& card, QStringList tags, CardLinks from, CardLinks referenced,
+                  CardLinks references, CardLinks to) {
     card.tags = std::move(tags);
     card.from = std::move(from);
     card.references = std::move(references);
@@ -142,8 +141,8 @@ void setRelations(MetaCard& card, QStringList tags, QList<MetaCardReference> fro
 
 // Room for a list of `size` elements made in one step, so no list of a loaded collection keeps
 // spare room.
-template <class T>
-void reserveExactly(QList<T>& list, size_t size) {
+template <class List>
+void reserveExactly(List& list, size_t size) {
     list.reserve(qsizetype(size));
 }
 
@@ -163,7 +162,7 @@ void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
     // One short form per linked card, shared by every list it appears in.
     std::vector<MetaCardReference> shortForms(count);
     auto shortCards = [&rows, &shortForms](std::span<const qint32> positions) {
-        QList<MetaCardReference> cards;
+        CardLinks cards;
         if (!positions.empty()) {
             reserveExactly(cards, positions.size());
             for (const qint32 i : positions) {
@@ -197,9 +196,8 @@ QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags
     QList<MetaCard> cards;
     cards.reserve(rows.size());
     relationsByPosition(rows, tags, edges, references,
-                        [&](qsizetype i, QStringList cardTags, QList<MetaCardReference> from,
-                            QList<MetaCardReference> referenced,
-                            QList<MetaCardReference> cardReferences, QList<MetaCardReference> to) {
+                        [&](qsizetype i, QStringList cardTags, CardLinks from, CardLinks referenced,
+                            CardLinks cardReferences, CardLinks to) {
                             MetaCard card = rows[i];
                             setRelations(card, std::move(cardTags), std::move(from),
                                          std::move(referenced), std::move(cardReferences),
@@ -222,14 +220,13 @@ void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLi
                                          const std::vector<CardLinkAt>& edges,
                                          const std::vector<CardLinkAt>& references) {
     MetaCard* card = cards.data();  // detached first when shared
-    relationsByPosition(
-        std::as_const(cards), tags, edges, references,
-        [card](qsizetype i, QStringList cardTags, QList<MetaCardReference> from,
-               QList<MetaCardReference> referenced, QList<MetaCardReference> cardReferences,
-               QList<MetaCardReference> to) {
-            setRelations(card[i], std::move(cardTags), std::move(from), std::move(referenced),
-                         std::move(cardReferences), std::move(to));
-        });
+    relationsByPosition(std::as_const(cards), tags, edges, references,
+                        [card](qsizetype i, QStringList cardTags, CardLinks from,
+                               CardLinks referenced, CardLinks cardReferences, CardLinks to) {
+                            setRelations(card[i], std::move(cardTags), std::move(from),
+                                         std::move(referenced), std::move(cardReferences),
+                                         std::move(to));
+                        });
 }
 
 // ---- Reading cards -----------------------------------------------------------------------

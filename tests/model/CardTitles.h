@@ -13,10 +13,11 @@ inline QString titleOf(const MetaCardReference& card) {
     return card.title();
 }
 
-template <class Card>
-QStringList titlesOf(const QList<Card>& cards) {
+// `cards`: a list of cards or a card's links.
+template <class Cards>
+QStringList titlesOf(const Cards& cards) {
     QStringList titles;
-    for (const Card& card : cards) {
+    for (const auto& card : cards) {
         titles.append(titleOf(card));
     }
     return titles;

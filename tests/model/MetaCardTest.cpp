@@ -10,8 +10,8 @@ MetaCard shortCard(const QString& title) {
     return MetaCard{.id = "id-" + title, .title = title};
 }
 
-QList<MetaCardReference> shortCards(const QStringList& titles) {
-    QList<MetaCardReference> cards;
+CardLinks shortCards(const QStringList& titles) {
+    CardLinks cards;
     for (const QString& title : titles)
         cards.append(shortCard(title));
     return cards;
@@ -91,8 +91,8 @@ private slots:
     }
 
     void relationSets() {
-        const QList<MetaCardReference> a = shortCards({"x", "y", "x", "z"});
-        const QList<MetaCardReference> b = shortCards({"z", "w", "y"});
+        const CardLinks a = shortCards({"x", "y", "x", "z"});
+        const CardLinks b = shortCards({"z", "w", "y"});
         QCOMPARE(titlesOf(MetaCard::unionOf({a, b})), (QStringList{"x", "y", "z", "w"}));
         QCOMPARE(titlesOf(MetaCard::intersectionOf(a, b)), (QStringList{"y", "z"}));
         QCOMPARE(titlesOf(MetaCard::intersectionOf(a, shortCards({"x"}))), (QStringList{"x", "x"}));

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(sortedRelations(after), sortedRelations(collection.allThroughFilteredReads()));
         for (const MetaCard& card : after) {
             QVERIFY(card.id != goneId);
-            for (const QList<MetaCardReference>* list :
+            for (const CardLinks* list :
                  {&card.from, &card.to, &card.references, &card.referenced}) {
                 for (const MetaCardReference& other : *list) {
                     QVERIFY(other.id() != goneId);
