@@ -264,28 +264,21 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     // The cards are read bare (no relations) straight from the statement, and the relation
     // reads of every card (no id filter) give positions in that list. The first assembly fills
     // the bare cards in place; a later change of the links alone makes new cards from them.
+    // Nothing but the cards is kept between changes: a change of the links reads all of them
+    // again, by the positions of the cards as they are then.
     struct State {
         CardsSink sink;
         QList<MetaCard> cards;
         bool bare = true;  // `cards` have no relations yet
-        std::shared_ptr<const CardPositions> positions;
-        std::optional<CardTagLinks> tags;
-        std::optional<std::vector<CardLinkAt>> edges;
-        std::optional<std::vector<CardLinkAt>> references;
-        Subscription tagsWatch;
-        Subscription edgesWatch;
-        Subscription referencesWatch;
+        Subscription linksWatch;
         Subscription cardsWatch;
 
-        void produce() {
-            if (!tags || !edges || !references) {
-                return;
-            }
+        void produce(const MyDatabase::AllCardLinks& links) {
             if (bare) {
-                supplyRelations(cards, *tags, *edges, *references);
+                supplyRelations(cards, links.tags, links.edges, links.references);
                 bare = false;
             } else {
-                cards = assembleEveryCard(cards, *tags, *edges, *references);
+                cards = assembleEveryCard(cards, links.tags, links.edges, links.references);
             }
             sink(cards);
         }
@@ -300,28 +293,26 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
         if (!s) {
             return;
         }
-        dropLinkReads(*s);
+        s->linksWatch.cancel();
         s->cards = std::move(all.cards);
         s->bare = true;
-        // Links read together with the cards are the first results of the link watches, which
-        // then run only after a change.
+        // Links read together with the cards are the first result of the links watch, which
+        // then runs only after a change.
         const bool linksRead = all.links.has_value();
+        s->linksWatch = database->watch<MyDatabase::AllCardLinks>(
+            Table::MetaCardTagRows | Table::TagRows | Table::EdgeRows | Table::ReferenceRows,
+            [weak, database] {
+                const std::shared_ptr<State> s = weak.lock();
+                return database->listAllCardLinks(CardPositions(s ? s->cards : QList<MetaCard>()));
+            },
+            [weak](MyDatabase::AllCardLinks links) {
+                if (const std::shared_ptr<State> s = weak.lock()) {
+                    s->produce(links);
+                }
+            },
+            !linksRead);
         if (linksRead) {
-            s->positions = std::move(all.links->positions);
-            s->tags = std::move(all.links->tags);
-            s->edges = std::move(all.links->edges);
-            s->references = std::move(all.links->references);
-        } else {
-            s->positions = std::make_shared<const CardPositions>(s->cards);
-        }
-        s->tagsWatch = database->watchListAllMetaCardTagLinks(
-            s->positions, keepIn(weak, &State::tags), !linksRead);
-        s->edgesWatch =
-            database->watchListAllEdgeLinks(s->positions, keepIn(weak, &State::edges), !linksRead);
-        s->referencesWatch = database->watchListAllReferenceLinks(
-            s->positions, keepIn(weak, &State::references), !linksRead);
-        if (linksRead) {
-            s->produce();
+            s->produce(*all.links);
         }
     });
     return Subscription(std::shared_ptr<void>(state));

@@ -934,12 +934,11 @@ NumberedLinks readNumberedLinks(sql::Connection& connection) {
 
 // The links with card numbers turned into positions in `cards`; links of a card that is not
 // there are left out, keeping the order of the others (as reading by position does).
-MyDatabase::AllCardLinks placeLinks(NumberedLinks numbered,
-                                    std::shared_ptr<const CardPositions> cards) {
+MyDatabase::AllCardLinks placeLinks(NumberedLinks numbered, const CardPositions& cards) {
     const IdSequence& ids = numbered.numbers.ids();
     std::vector<qint32> position(ids.size());
     for (qint32 n = 0; n < qint32(ids.size()); ++n) {
-        position[size_t(n)] = cards->find(ids.at(n));
+        position[size_t(n)] = cards.find(ids.at(n));
     }
     auto place = [&position](std::vector<CardLinkAt>& links, bool otherIsCard) {
         std::erase_if(links, [&](CardLinkAt& link) {
@@ -953,8 +952,7 @@ MyDatabase::AllCardLinks placeLinks(NumberedLinks numbered,
     place(numbered.tags.links, false);
     place(numbered.edges, true);
     place(numbered.references, true);
-    return MyDatabase::AllCardLinks{.positions = std::move(cards),
-                                    .tags = std::move(numbered.tags),
+    return MyDatabase::AllCardLinks{.tags = std::move(numbered.tags),
                                     .edges = std::move(numbered.edges),
                                     .references = std::move(numbered.references)};
 }
@@ -965,36 +963,18 @@ CardTagLinks MyDatabase::listAllMetaCardTagLinks(const CardPositions& cards) {
     return readTagLinks(*m_connection, positionIn(cards));
 }
 
-Subscription MyDatabase::watchListAllMetaCardTagLinks(std::shared_ptr<const CardPositions> cards,
-                                                      Sink<CardTagLinks> sink, bool runNow) {
-    return watch<CardTagLinks>(
-        Table::MetaCardTagRows | Table::TagRows,
-        [this, cards = std::move(cards)] { return listAllMetaCardTagLinks(*cards); },
-        std::move(sink), runNow);
-}
-
 std::vector<CardLinkAt> MyDatabase::listAllEdgeLinks(const CardPositions& cards) {
     return readEdgeLinks(*m_connection, positionIn(cards));
-}
-
-Subscription MyDatabase::watchListAllEdgeLinks(std::shared_ptr<const CardPositions> cards,
-                                               Sink<std::vector<CardLinkAt>> sink, bool runNow) {
-    return watch<std::vector<CardLinkAt>>(
-        Table::EdgeRows, [this, cards = std::move(cards)] { return listAllEdgeLinks(*cards); },
-        std::move(sink), runNow);
 }
 
 std::vector<CardLinkAt> MyDatabase::listAllReferenceLinks(const CardPositions& cards) {
     return readReferenceLinks(*m_connection, positionIn(cards));
 }
 
-Subscription MyDatabase::watchListAllReferenceLinks(std::shared_ptr<const CardPositions> cards,
-                                                    Sink<std::vector<CardLinkAt>> sink,
-                                                    bool runNow) {
-    return watch<std::vector<CardLinkAt>>(
-        Table::ReferenceRows,
-        [this, cards = std::move(cards)] { return listAllReferenceLinks(*cards); }, std::move(sink),
-        runNow);
+MyDatabase::AllCardLinks MyDatabase::listAllCardLinks(const CardPositions& cards) {
+    return AllCardLinks{.tags = listAllMetaCardTagLinks(cards),
+                        .edges = listAllEdgeLinks(cards),
+                        .references = listAllReferenceLinks(cards)};
 }
 
 MyDatabase::AllCards MyDatabase::listAllCards() {
@@ -1029,8 +1009,7 @@ MyDatabase::AllCards MyDatabase::listAllCards() {
     }
     if (alongside.valid()) {
         if (std::optional<NumberedLinks> links = alongside.get()) {
-            result.links = placeLinks(std::move(*links),
-                                      std::make_shared<const CardPositions>(std::move(ids)));
+            result.links = placeLinks(std::move(*links), CardPositions(std::move(ids)));
         }
     }
     return result;

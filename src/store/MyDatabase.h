@@ -56,10 +56,9 @@ public:
     // `ids`, when given, receives the ids as the statement returned them.
     QList<MetaCard> listMetaCardsWithoutRelations(IdSequence* ids = nullptr);
 
-    // The relation reads below for every card of listMetaCardsWithoutRelations, with the
-    // positions they refer to.
+    // The relation reads below for every card of listMetaCardsWithoutRelations, by position in
+    // that list.
     struct AllCardLinks {
-        std::shared_ptr<const CardPositions> positions;
         CardTagLinks tags;
         std::vector<CardLinkAt> edges;
         std::vector<CardLinkAt> references;
@@ -137,16 +136,11 @@ public:
     // tag link with its tag's name, every parent link and every reference. Links to a card
     // that is not in the list are left out, as the joins of the filtered forms leave out links
     // whose card is gone; the list of every card takes the titles from its own rows.
-    // With `runNow` false, the watches run only after a change (their first result is known).
     CardTagLinks listAllMetaCardTagLinks(const CardPositions& cards);
-    Subscription watchListAllMetaCardTagLinks(std::shared_ptr<const CardPositions> cards,
-                                              Sink<CardTagLinks> sink, bool runNow = true);
     std::vector<CardLinkAt> listAllEdgeLinks(const CardPositions& cards);
-    Subscription watchListAllEdgeLinks(std::shared_ptr<const CardPositions> cards,
-                                       Sink<std::vector<CardLinkAt>> sink, bool runNow = true);
     std::vector<CardLinkAt> listAllReferenceLinks(const CardPositions& cards);
-    Subscription watchListAllReferenceLinks(std::shared_ptr<const CardPositions> cards,
-                                            Sink<std::vector<CardLinkAt>> sink, bool runNow = true);
+    // The three of them at once.
+    AllCardLinks listAllCardLinks(const CardPositions& cards);
     // Their SQL texts and that of listMetaCards, for benchmarks that step the same queries.
     static const char* const kListMetaCardsSql;
     static const char* const kListAllMetaCardTagRowsSql;

@@ -191,7 +191,6 @@ private slots:
             MyDatabase::AllCards all = m_db->listAllCards();
             QVERIFY(all.links);
             const CardPositions positions(all.cards);
-            QCOMPARE(all.links->positions->size(), positions.size());
             QCOMPARE(pairs(all.links->edges), pairs(m_db->listAllEdgeLinks(positions)));
             QCOMPARE(pairs(all.links->references), pairs(m_db->listAllReferenceLinks(positions)));
             QCOMPARE(taggedPairs(all.links->tags),

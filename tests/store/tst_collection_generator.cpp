@@ -169,7 +169,9 @@ private slots:
         database.batchCreateOrUpdateTagRow({{.id = QString("fresh"), .name = QString("fresh")}});
         database.batchCreateOrUpdateMetaCardTagRow({{.metaCardId = a, .tagId = QString("fresh")}});
         database.flushNotifications();
-        QCOMPARE(lists, 4);  // once for each link read; the card rows were not read again
+        // The first list, then one for the changes of all three link tables together; the card
+        // rows were not read again.
+        QCOMPARE(lists, 2);
         QVERIFY(latest[0].tags.contains("fresh"));
         QCOMPARE(dumpOf(latest).size(), dumpOf(collection.all()).size());
         QCOMPARE(sortedRelations(latest), sortedRelations(collection.all()));
