@@ -1,5 +1,7 @@
 #include "formula/FormulaEngine.h"
 
+#include "shell/HeapTuning.h"
+
 #include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
@@ -65,6 +67,8 @@ bool FormulaEngine::load() {
     }
     m_engine = std::move(engine);
     m_loaded = true;
+    // Compiling the bundle took tens of megabytes that are free again now.
+    HeapTuning::giveBackFreeMemory();
     return true;
 }
 

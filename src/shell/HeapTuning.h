@@ -11,4 +11,8 @@ namespace HeapTuning {
 // thing in main, before threads start.
 void keepLargeBlocksMapped();
 
+// Gives the free memory inside the heaps of every thread back to the system (glibc keeps it for
+// later allocations otherwise). For after a large passing use, such as compiling a script.
+void giveBackFreeMemory();
+
 }  // namespace HeapTuning
