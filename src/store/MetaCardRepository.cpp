@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -146,6 +147,58 @@ void reserveExactly(List& list, size_t size) {
     list.reserve(qsizetype(size));
 }
 
+// The tag lists of the cards, one list shared by all cards with the same tags in the same
+// order (a collection uses a few combinations of tags many times).
+class SharedTagLists {
+public:
+    SharedTagLists(const LinksByCard& byCard, const QStringList& names, size_t cards)
+        : m_byCard(byCard), m_names(names) {
+        size_t size = 16;
+        while (size < cards * 2) {
+            size *= 2;
+        }
+        m_slots.assign(size, -1);
+        m_mask = size - 1;
+    }
+
+    QStringList of(size_t card) {
+        const std::span<const qint32> names = m_byCard.at(card);
+        if (names.empty()) {
+            return {};
+        }
+        const std::string_view key = bytesOf(names);
+        for (size_t slot = std::hash<std::string_view>{}(key)&m_mask;; slot = (slot + 1) & m_mask) {
+            const qint32 list = m_slots[slot];
+            if (list < 0) {
+                QStringList tags;
+                reserveExactly(tags, names.size());
+                for (const qint32 name : names) {
+                    tags.append(m_names[name]);
+                }
+                m_slots[slot] = qint32(m_lists.size());
+                m_lists.push_back(tags);
+                m_firstCard.push_back(qint32(card));
+                return tags;
+            }
+            if (bytesOf(m_byCard.at(size_t(m_firstCard[size_t(list)]))) == key) {
+                return m_lists[size_t(list)];
+            }
+        }
+    }
+
+private:
+    static std::string_view bytesOf(std::span<const qint32> names) {
+        return {reinterpret_cast<const char*>(names.data()), names.size_bytes()};
+    }
+
+    const LinksByCard& m_byCard;
+    const QStringList& m_names;
+    std::vector<qint32> m_slots;  // open addressing: an index into m_lists, or -1
+    size_t m_mask = 0;
+    std::vector<QStringList> m_lists;
+    std::vector<qint32> m_firstCard;  // a card with each list
+};
+
 // Each list is filled at once, in the order of the links. Short cards share the id and title
 // texts of `rows`. `put(i, tags, from, referenced, references, to)` receives the relations of
 // the card at position i.
@@ -175,17 +228,10 @@ void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
         }
         return cards;
     };
+    SharedTagLists tagLists(tagNames, tags.names, count);
     for (size_t i = 0; i < count; ++i) {
-        QStringList cardTags;
-        const std::span<const qint32> names = tagNames.at(i);
-        if (!names.empty()) {
-            reserveExactly(cardTags, names.size());
-            for (const qint32 name : names) {
-                cardTags.append(tags.names[name]);
-            }
-        }
-        put(qsizetype(i), std::move(cardTags), shortCards(parents.at(i)),
-            shortCards(referring.at(i)), shortCards(referred.at(i)), shortCards(children.at(i)));
+        put(qsizetype(i), tagLists.of(i), shortCards(parents.at(i)), shortCards(referring.at(i)),
+            shortCards(referred.at(i)), shortCards(children.at(i)));
     }
 }
 

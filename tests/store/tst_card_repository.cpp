@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(cards[1].tags, QStringList{"x"});
         QCOMPARE(titlesOf(cards[0].from), QStringList{"P"});
 
-        // A tag-only change re-runs only the tag read.
+        // A change of the tag links alone gives a new list from the same cards.
         m_db->batchCreateOrUpdateTagRow({{.id = QString("ty"), .name = QString("y")}});
         m_db->batchCreateOrUpdateMetaCardTagRow(
             {{.metaCardId = parent.id, .tagId = QString("ty")}});
@@ -158,6 +158,30 @@ private slots:
         save({.title = "D", .content = ""});
         settle();
         QCOMPARE(lists.size(), before);
+    }
+
+    // Cards with the same tags in the same order share one list of names.
+    void cardsWithTheSameTagsShareOneList() {
+        save({.title = "A", .content = "", .tags = {"x", "y"}});
+        save({.title = "B", .content = "", .tags = {"x", "y"}});
+        save({.title = "C", .content = "", .tags = {"x"}});
+        save({.title = "D", .content = ""});
+        QHash<QString, MetaCard> byTitle;
+        const Subscription watch = m_repo->watchListAllMetaCards([&](QList<MetaCard> cards) {
+            for (const MetaCard& card : cards) {
+                byTitle.insert(card.title, card);
+            }
+        });
+        QCOMPARE(byTitle.size(), 4);
+        QVERIFY(byTitle["A"].tags.isSharedWith(byTitle["B"].tags));
+        QVERIFY(!byTitle["A"].tags.isSharedWith(byTitle["C"].tags));
+        QCOMPARE(byTitle["A"].tags, (QStringList{"x", "y"}));
+        QCOMPARE(byTitle["C"].tags, QStringList{"x"});
+        QVERIFY(byTitle["D"].tags.isEmpty());
+
+        MetaCard changed = byTitle["A"];
+        changed.addTag("z");
+        QCOMPARE(byTitle["B"].tags, (QStringList{"x", "y"}));
     }
 
     // The list of all cards reads the links on a second connection while it reads the cards;
