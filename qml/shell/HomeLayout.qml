@@ -47,9 +47,27 @@ Page {
         icon.width: 28
         icon.height: 28
         icon.color: "white"
-        Material.background: Theme.accent
-        Material.elevation: 6
         focusPolicy: Qt.NoFocus
+        // Drawn here rather than by the style: the style's raised look is a layer effect, which
+        // the software renderer leaves out together with the circle itself.
+        background: Item {
+            implicitWidth: 56
+            implicitHeight: 56
+            Rectangle {  // shadow
+                anchors.fill: parent
+                anchors.topMargin: 3
+                anchors.bottomMargin: -3
+                radius: width / 2
+                color: "#40000000"
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: addButton.pressed ? Qt.darker(Theme.accent, 1.15)
+                                         : addButton.hovered ? Qt.lighter(Theme.accent, 1.08)
+                                                             : Theme.accent
+            }
+        }
         ToolTip.visible: hovered
         ToolTip.delay: 500
         ToolTip.text: "Add"
