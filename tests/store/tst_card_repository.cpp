@@ -162,6 +162,9 @@ private slots:
 
     // Cards with the same tags in the same order share one list of names.
     void cardsWithTheSameTagsShareOneList() {
+        // Within a card the tags come in the order of their ids.
+        m_db->batchCreateOrUpdateTagRow({{.id = QString("t1"), .name = QString("x")},
+                                         {.id = QString("t2"), .name = QString("y")}});
         save({.title = "A", .content = "", .tags = {"x", "y"}});
         save({.title = "B", .content = "", .tags = {"x", "y"}});
         save({.title = "C", .content = "", .tags = {"x"}});
