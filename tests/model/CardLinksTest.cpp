@@ -3,32 +3,16 @@
 
 #include <QTest>
 
-namespace {
-
-MetaCardReference link(const QString& title) {
-    return MetaCardReference("id-" + title, title);
-}
-
-CardLinks links(const QStringList& titles) {
-    CardLinks result;
-    for (const QString& title : titles) {
-        result.append(link(title));
-    }
-    return result;
-}
-
-}  // namespace
-
 class CardLinksTest : public QObject {
     Q_OBJECT
 
 private slots:
     void copiesShareUntilOneChanges() {
-        const CardLinks original = links({"a", "b"});
+        const CardLinks original = linksOf({"a", "b"});
         CardLinks copy = original;
         QVERIFY(copy.isSharedWith(original));
 
-        copy.append(link("c"));
+        copy.append(shortFormOf("c"));
         QVERIFY(!copy.isSharedWith(original));
         QCOMPARE(titlesOf(original), (QStringList{"a", "b"}));
         QCOMPARE(titlesOf(copy), (QStringList{"a", "b", "c"}));
@@ -47,14 +31,14 @@ private slots:
         CardLinks list;
         list.reserve(2);
         for (int i = 0; i < 50; ++i) {
-            list.append(link(QString::number(i)));
+            list.append(shortFormOf(QString::number(i)));
         }
         QCOMPARE(list.size(), 50);
         QCOMPARE(list.first().title(), QStringLiteral("0"));
         QCOMPARE(list.last().title(), QStringLiteral("49"));
 
         // An entry of the list itself, appended while the list has to grow.
-        CardLinks self = links({"x"});
+        CardLinks self = linksOf({"x"});
         self.append(self.first());
         self.append(self.at(1));
         QCOMPARE(titlesOf(self), (QStringList{"x", "x", "x"}));
@@ -78,7 +62,7 @@ private slots:
         QFETCH(QString, gone);
         QFETCH(QStringList, kept);
 
-        CardLinks list = links(titles);
+        CardLinks list = linksOf(titles);
         const CardLinks before = list;
         int calls = 0;
         const qsizetype removed = list.removeIf([&](const MetaCardReference& entry) {
@@ -93,18 +77,18 @@ private slots:
     }
 
     void equalityAndListForm() {
-        const CardLinks a = links({"a", "b"});
-        QVERIFY(a == links({"a", "b"}));
-        QVERIFY(a != links({"b", "a"}));
-        QVERIFY(a != links({"a"}));
+        const CardLinks a = linksOf({"a", "b"});
+        QVERIFY(a == linksOf({"a", "b"}));
+        QVERIFY(a != linksOf({"b", "a"}));
+        QVERIFY(a != linksOf({"a"}));
         QVERIFY(CardLinks() == CardLinks({}));
-        QVERIFY(a.contains(link("b")));
+        QVERIFY(a.contains(shortFormOf("b")));
         QVERIFY(!a.contains(MetaCardReference("id-b", "B")));
 
         const QList<MetaCardReference> list = a.toList();
         QCOMPARE(list.size(), 2);
         QVERIFY(CardLinks(list) == a);
-        QVERIFY((CardLinks{link("a"), link("b")}) == a);
+        QVERIFY((CardLinks{shortFormOf("a"), shortFormOf("b")}) == a);
     }
 };
 

@@ -4,7 +4,20 @@
 
 #include <QStringList>
 
-// The titles of cards or of their short forms, in list order.
+// Short forms named by their titles (id "id-" + title), and the titles of cards or of short
+// forms in list order.
+inline MetaCardReference shortFormOf(const QString& title) {
+    return MetaCardReference("id-" + title, title);
+}
+
+inline CardLinks linksOf(const QStringList& titles) {
+    CardLinks links;
+    for (const QString& title : titles) {
+        links.append(shortFormOf(title));
+    }
+    return links;
+}
+
 inline QString titleOf(const MetaCard& card) {
     return card.title;
 }

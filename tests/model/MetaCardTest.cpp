@@ -10,13 +10,6 @@ MetaCard shortCard(const QString& title) {
     return MetaCard{.id = "id-" + title, .title = title};
 }
 
-CardLinks shortCards(const QStringList& titles) {
-    CardLinks cards;
-    for (const QString& title : titles)
-        cards.append(shortCard(title));
-    return cards;
-}
-
 }  // namespace
 
 class MetaCardTest : public QObject {
@@ -91,19 +84,19 @@ private slots:
     }
 
     void relationSets() {
-        const CardLinks a = shortCards({"x", "y", "x", "z"});
-        const CardLinks b = shortCards({"z", "w", "y"});
+        const CardLinks a = linksOf({"x", "y", "x", "z"});
+        const CardLinks b = linksOf({"z", "w", "y"});
         QCOMPARE(titlesOf(MetaCard::unionOf({a, b})), (QStringList{"x", "y", "z", "w"}));
         QCOMPARE(titlesOf(MetaCard::intersectionOf(a, b)), (QStringList{"y", "z"}));
-        QCOMPARE(titlesOf(MetaCard::intersectionOf(a, shortCards({"x"}))), (QStringList{"x", "x"}));
-        QCOMPARE(titlesOf(MetaCard::differenceOf(a, {shortCards({"y"}), shortCards({"z"})})),
+        QCOMPARE(titlesOf(MetaCard::intersectionOf(a, linksOf({"x"}))), (QStringList{"x", "x"}));
+        QCOMPARE(titlesOf(MetaCard::differenceOf(a, {linksOf({"y"}), linksOf({"z"})})),
                  (QStringList{"x", "x"}));
         QCOMPARE(titlesOf(MetaCard::differenceOf(a, {})), titlesOf(a));
 
         // Keyed by title: a card with another id but the same title counts as the same.
-        const MetaCard card{.from = shortCards({"p", "both"}),
-                            .references = shortCards({"r", "back"}),
-                            .referenced = shortCards({"back", "c2", "onlyBack", "p"}),
+        const MetaCard card{.from = linksOf({"p", "both"}),
+                            .references = linksOf({"r", "back"}),
+                            .referenced = linksOf({"back", "c2", "onlyBack", "p"}),
                             .to = {MetaCard{.id = "other", .title = "both"}, shortCard("c1"),
                                    shortCard("r"), shortCard("c2")}};
         QCOMPARE(titlesOf(card.toWithoutFrom()), (QStringList{"c1", "r", "c2"}));
@@ -135,11 +128,11 @@ private slots:
     }
 
     void equalityAndSharing() {
-        const MetaCard card{.id = "i", .title = "T", .tags = {"a"}, .to = shortCards({"c"})};
+        const MetaCard card{.id = "i", .title = "T", .tags = {"a"}, .to = linksOf({"c"})};
         const MetaCard copy = card;
         QVERIFY(copy == card);
         // Same values in separately built lists are not the same card.
-        const MetaCard rebuilt{.id = "i", .title = "T", .tags = {"a"}, .to = shortCards({"c"})};
+        const MetaCard rebuilt{.id = "i", .title = "T", .tags = {"a"}, .to = linksOf({"c"})};
         QVERIFY(!(rebuilt == card));
 
         const MetaCard tagged = card.copyWith({"b"});
