@@ -2,19 +2,6 @@
 
 #include <QSet>
 
-namespace {
-
-QStringList titlesOf(const CardLinks& cards) {
-    QStringList titles;
-    titles.reserve(cards.size());
-    for (const MetaCardReference& card : cards) {
-        titles.append(card.title());
-    }
-    return titles;
-}
-
-}  // namespace
-
 CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int CardListModel::rowCount(const QModelIndex& parent) const {
@@ -41,9 +28,9 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
         case TagsRole:
             return card.tags;
         case FromTitlesRole:
-            return titlesOf(card.from);
+            return card.from.titles();
         case ChildTitlesRole:
-            return titlesOf(card.toWithoutFrom());
+            return card.toWithoutFrom().titles();
         case ChildCountRole:
             return static_cast<int>(card.to.size());
         case ParentCountRole:

@@ -38,12 +38,7 @@ EditedCardController::~EditedCardController() {
 }
 
 QStringList EditedCardController::fromTitles() const {
-    QStringList titles;
-    titles.reserve(m_metaCard.from.size());
-    for (const MetaCardReference& card : m_metaCard.from) {
-        titles.append(card.title());
-    }
-    return titles;
+    return m_metaCard.from.titles();
 }
 
 void EditedCardController::onInit() {
@@ -286,11 +281,8 @@ bool EditedCardController::saveToDatabase() {
                 }
             }
             card.references = references;
-            QStringList shown;
-            for (const MetaCardReference& reference : references) {
-                shown.append(reference.title());
-            }
-            logger.debug(QStringLiteral("references ") + shown.join(QStringLiteral(", ")));
+            logger.debug(QStringLiteral("references ") +
+                         references.titles().join(QStringLiteral(", ")));
         }
         if (touchFirstParent) {
             m_repository.touchMetaCardRow(card.from.constFirst().id());

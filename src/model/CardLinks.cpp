@@ -84,6 +84,15 @@ bool CardLinks::contains(const MetaCardReference& entry) const {
     return std::find(begin(), end(), entry) != end();
 }
 
+QStringList CardLinks::titles() const {
+    QStringList result;
+    result.reserve(size());
+    for (const MetaCardReference& entry : *this) {
+        result.append(entry.title());
+    }
+    return result;
+}
+
 void CardLinks::reserve(qsizetype count) {
     if (count > 0) {
         detach(count);

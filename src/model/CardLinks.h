@@ -3,6 +3,7 @@
 #include "model/MetaCardReference.h"
 
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <initializer_list>
@@ -54,6 +55,9 @@ public:
     // Removes the entries for which `remove(entry)` is true; returns how many.
     template <class Predicate>
     qsizetype removeIf(Predicate remove);
+
+    // The titles of the entries, in order.
+    QStringList titles() const;
 
     bool isSharedWith(const CardLinks& other) const { return d == other.d; }
     QList<MetaCardReference> toList() const { return QList<MetaCardReference>(begin(), end()); }

@@ -167,7 +167,8 @@ public:
             return {};
         }
         const std::string_view key = bytesOf(names);
-        for (size_t slot = std::hash<std::string_view>{}(key)&m_mask;; slot = (slot + 1) & m_mask) {
+        const size_t hash = std::hash<std::string_view>{}(key);
+        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             const qint32 list = m_slots[slot];
             if (list < 0) {
                 QStringList tags;

@@ -82,6 +82,7 @@ private slots:
         QVERIFY(a != linksOf({"b", "a"}));
         QVERIFY(a != linksOf({"a"}));
         QVERIFY(CardLinks() == CardLinks({}));
+        QCOMPARE(a.titles(), (QStringList{"a", "b"}));
         QVERIFY(a.contains(shortFormOf("b")));
         QVERIFY(!a.contains(MetaCardReference("id-b", "B")));
 
