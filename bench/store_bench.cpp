@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -69,6 +70,29 @@ double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// "VmRSS" (resident now) or "VmHWM" (peak) from /proc/self/status, in MB; -1 elsewhere.
+double statusMegabytes(const char* field) {
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// Starts the peak resident size ("VmHWM") again from the current one (Linux).
+void resetPeak() {
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("5");
+    }
 }
 
 // The floor: step the four queries and touch every column of every row.
@@ -171,6 +195,42 @@ void breakdown(const QString& path) {
         static_cast<long long>(edges.size()), static_cast<long long>(references.size()));
 }
 
+// A save while the list of all cards is held: the time until the watch gives the new list,
+// and how far the resident size rises above the one list held before. On a copy of the file.
+void save(const QString& path) {
+    const QString copy = path + QStringLiteral(".save");
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    {
+        MyDatabase database(MyDatabase::constructDb(copy));
+        MemoryDraftStorage drafts;
+        MetaCardRepository repository(database, drafts);
+        QList<MetaCard> latest;
+        int lists = 0;
+        const Subscription watch = repository.watchListAllMetaCards([&](QList<MetaCard> cards) {
+            latest = std::move(cards);
+            ++lists;
+        });
+        MetaCard card = latest.first();
+        card.content = card.content.toString() + QStringLiteral(" edited");
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        database.transaction([&] { repository.createOrUpdateMetaCard(card); });
+        while (lists < 2) {
+            database.flushNotifications();
+        }
+        const double milliseconds = double(timer.nsecsElapsed()) * 1e-6;
+        const double peak = statusMegabytes("VmHWM");
+        std::printf(
+            "   save of one card: new list after %.1f ms | resident %.0f MB with the list "
+            "held, peak %.0f MB during the save (+%.0f MB)\n",
+            milliseconds, before, peak, peak - before);
+    }
+    QFile::remove(copy);
+}
+
 void run(qsizetype cards) {
     const QString path = collectionFile(cards);
     std::vector<double> floors;
@@ -194,6 +254,7 @@ void run(qsizetype cards) {
     std::printf(
         "   floor by query: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms\n",
         perQuery[0], perQuery[1], perQuery[2], perQuery[3]);
+    save(path);
     std::fflush(stdout);
     if (checksum == 42) {
         std::printf("\n");  // keeps the floor's reads from being optimised away
