@@ -335,33 +335,40 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->cardsWatch = database->watchListAllCards([weak, database](MyDatabase::AllCards all) {
-        const std::shared_ptr<State> s = weak.lock();
-        if (!s) {
-            return;
-        }
-        s->linksWatch.cancel();
-        s->cards = std::move(all.cards);
-        s->bare = true;
-        // Links read together with the cards are the first result of the links watch, which
-        // then runs only after a change.
-        const bool linksRead = all.links.has_value();
-        s->linksWatch = database->watch<MyDatabase::AllCardLinks>(
-            Table::MetaCardTagRows | Table::TagRows | Table::EdgeRows | Table::ReferenceRows,
-            [weak, database] {
-                const std::shared_ptr<State> s = weak.lock();
-                return database->listAllCardLinks(CardPositions(s ? s->cards : QList<MetaCard>()));
-            },
-            [weak](MyDatabase::AllCardLinks links) {
-                if (const std::shared_ptr<State> s = weak.lock()) {
-                    s->produce(links);
-                }
-            },
-            !linksRead);
-        if (linksRead) {
-            s->produce(*all.links);
-        }
-    });
+    state->cardsWatch = database->watchListAllCards(
+        [weak, database](MyDatabase::AllCards all) {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s) {
+                return;
+            }
+            s->linksWatch.cancel();
+            s->cards = std::move(all.cards);
+            s->bare = true;
+            // Links read together with the cards are the first result of the links watch, which
+            // then runs only after a change.
+            const bool linksRead = all.links.has_value();
+            s->linksWatch = database->watch<MyDatabase::AllCardLinks>(
+                Table::MetaCardTagRows | Table::TagRows | Table::EdgeRows | Table::ReferenceRows,
+                [weak, database] {
+                    const std::shared_ptr<State> s = weak.lock();
+                    return database->listAllCardLinks(
+                        CardPositions(s ? s->cards : QList<MetaCard>()));
+                },
+                [weak](MyDatabase::AllCardLinks links) {
+                    if (const std::shared_ptr<State> s = weak.lock()) {
+                        s->produce(links);
+                    }
+                },
+                !linksRead);
+            if (linksRead) {
+                s->produce(*all.links);
+            }
+        },
+        // A list read again shares the unchanged texts of the one it replaces.
+        [weak] {
+            const std::shared_ptr<State> s = weak.lock();
+            return s ? s->cards : QList<MetaCard>();
+        });
     return Subscription(std::shared_ptr<void>(state));
 }
 

@@ -486,7 +486,8 @@ Subscription MyDatabase::watchListMetaCards(Sink<QList<MetaCardRow>> sink) {
         Table::MetaCardRows, [this] { return listMetaCards(); }, std::move(sink));
 }
 
-QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations(IdSequence* ids) {
+QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations(IdSequence* ids,
+                                                          const QList<MetaCard>* previous) {
     sql::StatementLease stmt(*m_connection, kListMetaCardsSql);
     QList<MetaCard> cards;
     {
@@ -504,14 +505,31 @@ QList<MetaCard> MyDatabase::listMetaCardsWithoutRelations(IdSequence* ids) {
     if (ids) {
         ids->reserve(size_t(cards.capacity()));
     }
+    std::optional<CardPositions> before;
+    if (previous && !previous->isEmpty()) {
+        before.emplace(*previous);
+    }
     while (stmt->step()) {
+        const std::string_view id = stmt->utf8(0);
         if (ids) {
-            ids->add(stmt->utf8(0));
+            ids->add(id);
         }
         // Made in place from the columns id, title, content, created_at and updated_at, as
         // MetaCard::fromRow makes it from a row; the body is kept in its stored UTF-8.
-        cards.emplaceBack(stmt->text(0), stmt->text(1), Utf8Text::fromUtf8(stmt->utf8Bytes(2)),
-                          time(3), time(4));
+        const qint32 at = before ? before->find(id) : -1;
+        if (at >= 0) {
+            const MetaCard& earlier = (*previous)[at];
+            const std::string_view body = stmt->utf8(2);
+            const QByteArray& earlierBody = earlier.content.utf8();
+            const bool sameBody =
+                std::string_view(earlierBody.constData(), size_t(earlierBody.size())) == body;
+            cards.emplaceBack(earlier.id, stmt->text(1),
+                              sameBody ? earlier.content : Utf8Text::fromUtf8(stmt->utf8Bytes(2)),
+                              time(3), time(4));
+        } else {
+            cards.emplaceBack(stmt->text(0), stmt->text(1), Utf8Text::fromUtf8(stmt->utf8Bytes(2)),
+                              time(3), time(4));
+        }
     }
     cards.squeeze();  // kept for as long as the cards live: no spare room left
     return cards;
@@ -977,7 +995,7 @@ MyDatabase::AllCardLinks MyDatabase::listAllCardLinks(const CardPositions& cards
                         .references = listAllReferenceLinks(cards)};
 }
 
-MyDatabase::AllCards MyDatabase::listAllCards() {
+MyDatabase::AllCards MyDatabase::listAllCards(const QList<MetaCard>* previous) {
     // The second connection sees only committed rows, and an in-memory or temporary database
     // is another database for it: then the links are left to the caller.
     std::future<std::optional<NumberedLinks>> alongside;
@@ -1000,7 +1018,7 @@ MyDatabase::AllCards MyDatabase::listAllCards() {
     AllCards result;
     IdSequence ids;
     try {
-        result.cards = listMetaCardsWithoutRelations(alongside.valid() ? &ids : nullptr);
+        result.cards = listMetaCardsWithoutRelations(alongside.valid() ? &ids : nullptr, previous);
     } catch (...) {
         if (alongside.valid()) {
             alongside.wait();
@@ -1015,9 +1033,15 @@ MyDatabase::AllCards MyDatabase::listAllCards() {
     return result;
 }
 
-Subscription MyDatabase::watchListAllCards(Sink<AllCards> sink) {
+Subscription MyDatabase::watchListAllCards(Sink<AllCards> sink,
+                                           std::function<QList<MetaCard>()> previous) {
     return watch<AllCards>(
-        Table::MetaCardRows, [this] { return listAllCards(); }, std::move(sink));
+        Table::MetaCardRows,
+        [this, previous = std::move(previous)] {
+            const QList<MetaCard> before = previous ? previous() : QList<MetaCard>();
+            return listAllCards(&before);
+        },
+        std::move(sink));
 }
 
 // ---- Built writes --------------------------------------------------------------------------

@@ -54,7 +54,11 @@ public:
     // The same rows read straight into cards (id, title, content and times; no relations yet),
     // for the list of every card.
     // `ids`, when given, receives the ids as the statement returned them.
-    QList<MetaCard> listMetaCardsWithoutRelations(IdSequence* ids = nullptr);
+    // `previous`, when given, is a list read before: a card found there by its id takes its id
+    // text from it, and its body too when the stored body has not changed, instead of new
+    // copies (a list read again after a save shares almost all of its text with the last one).
+    QList<MetaCard> listMetaCardsWithoutRelations(IdSequence* ids = nullptr,
+                                                  const QList<MetaCard>* previous = nullptr);
 
     // The relation reads below for every card of listMetaCardsWithoutRelations, by position in
     // that list.
@@ -72,9 +76,11 @@ public:
     // Every card without relations. On a database file with no transaction open, the links of
     // every card are read at the same time on another thread, through a second, read-only
     // connection, and placed by the ids of the cards read here.
-    AllCards listAllCards();
-    // Runs again after every change of the table of cards.
-    Subscription watchListAllCards(Sink<AllCards> sink);
+    AllCards listAllCards(const QList<MetaCard>* previous = nullptr);
+    // Runs again after every change of the table of cards. `previous`, when given, gives the
+    // list to share unchanged texts with (see listMetaCardsWithoutRelations).
+    Subscription watchListAllCards(Sink<AllCards> sink,
+                                   std::function<QList<MetaCard>()> previous = {});
     QList<MetaCardTagRow> listMetaCardTagsByTag(const QString& name);
     QList<MetaCardProjectRow> listMetaCardsByProjectId(const QString& projectId);
     QList<MetaCardTitleRow> listMetaCardsByFuzzyName(const QString& fuzzyName,

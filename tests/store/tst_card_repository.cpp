@@ -160,6 +160,39 @@ private slots:
         QCOMPARE(lists.size(), before);
     }
 
+    // A list read again after a save takes the ids and unchanged bodies from the list before;
+    // a changed body is read anew, and the list before keeps its own.
+    void listReadAgainSharesUnchangedTexts() {
+        save({.title = "A", .content = "alpha"});
+        save({.title = "B", .content = "beta"});
+        QList<QList<MetaCard>> lists;
+        const Subscription watch =
+            m_repo->watchListAllMetaCards([&](QList<MetaCard> cards) { lists.append(cards); });
+        auto byTitle = [](const QList<MetaCard>& cards, const QString& title) {
+            for (const MetaCard& card : cards) {
+                if (card.title == title) {
+                    return card;
+                }
+            }
+            return MetaCard{};
+        };
+        MetaCard changed = byTitle(lists.last(), "B");
+        changed.content = QStringLiteral("beta, edited");
+        save(changed);
+        settle();
+        QCOMPARE(lists.size(), 2);
+
+        const MetaCard a0 = byTitle(lists.first(), "A");
+        const MetaCard a1 = byTitle(lists.last(), "A");
+        QVERIFY(a1.content.utf8().isSharedWith(a0.content.utf8()));
+        QVERIFY(a1.id.isSharedWith(a0.id));
+        const MetaCard b0 = byTitle(lists.first(), "B");
+        const MetaCard b1 = byTitle(lists.last(), "B");
+        QCOMPARE(b1.content, QStringLiteral("beta, edited"));
+        QVERIFY(!b1.content.utf8().isSharedWith(b0.content.utf8()));
+        QCOMPARE(b0.content, QStringLiteral("beta"));
+    }
+
     // Cards with the same tags in the same order share one list of names.
     void cardsWithTheSameTagsShareOneList() {
         // Within a card the tags come in the order of their ids.
