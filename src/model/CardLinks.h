@@ -17,7 +17,6 @@ public:
     using value_type = MetaCardReference;
     using const_iterator = const MetaCardReference*;
     using iterator = const_iterator;  // entries change only through the members below
-    using size_type = qsizetype;
 
     CardLinks() noexcept = default;
     CardLinks(std::initializer_list<MetaCardReference> entries);
@@ -29,14 +28,10 @@ public:
     ~CardLinks();
 
     qsizetype size() const { return d ? d->size : 0; }
-    qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
-    bool empty() const { return isEmpty(); }
 
     const MetaCardReference* begin() const { return d ? d->entries() : nullptr; }
     const MetaCardReference* end() const { return begin() + size(); }
-    const MetaCardReference* cbegin() const { return begin(); }
-    const MetaCardReference* cend() const { return end(); }
 
     const MetaCardReference& at(qsizetype i) const {
         Q_ASSERT(i >= 0 && i < size());

@@ -22,7 +22,6 @@ public:
 
     bool has_value() const { return !m_time.isNull(); }
     explicit operator bool() const { return has_value(); }
-    void reset() { m_time = QDateTime(); }
 
     const QDateTime& operator*() const { return m_time; }
     const QDateTime* operator->() const { return &m_time; }
@@ -31,9 +30,6 @@ public:
             throw std::bad_optional_access();
         }
         return m_time;
-    }
-    QDateTime value_or(const QDateTime& otherwise) const {
-        return has_value() ? m_time : otherwise;
     }
 
     operator std::optional<QDateTime>() const {  // NOLINT
