@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Cardloom
 
 // The card body field: a borderless multi-line text area that mirrors its value (text,
@@ -193,14 +192,9 @@ FocusScope {
         Menu {
             id: contextMenu
             objectName: "contentContextMenu"
-            // Drawn here: the style's raised look is a layer effect, which the software
-            // renderer leaves out together with the menu's surface.
-            background: Rectangle {
+            background: PopupSurface {
                 implicitWidth: 200
                 implicitHeight: 48
-                color: contextMenu.Material.dialogColor
-                radius: 4
-                border.color: Theme.dividerColor
             }
 
             function popupAt(position) {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Cardloom
 
 // A confirmation: title, optional content, "Cancel" and "Ok". "Ok" runs the confirm action,
@@ -11,13 +10,7 @@ Dialog {
     property var confirmAction: null
     property string content: ""
 
-    // Drawn here: the style's raised look is a layer effect, which the software renderer
-    // leaves out together with the dialog's surface.
-    background: Rectangle {
-        color: dialog.Material.dialogColor
-        radius: 4
-        border.color: Theme.dividerColor
-    }
+    background: PopupSurface {}
 
     function ask(title, content, onConfirm) {
         dialog.title = title
