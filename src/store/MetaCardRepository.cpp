@@ -19,10 +19,6 @@
 
 namespace {
 
-MetaCardReference shortCard(const QString& id, const QString& title) {
-    return MetaCardReference(id, title);
-}
-
 QStringList idsOf(const QList<MetaCardRow>& rows) {
     QStringList ids;
     ids.reserve(rows.size());
@@ -63,12 +59,14 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
         byId[row.metaCardTag.metaCardId].tags.append(row.tag.name);
     }
     for (const EdgeJoinRow& row : edges) {
-        byId[row.childId].from.append(shortCard(row.parentId, row.parentTitle));
-        byId[row.parentId].to.append(shortCard(row.childId, row.childTitle));
+        byId[row.childId].from.append(MetaCardReference(row.parentId, row.parentTitle));
+        byId[row.parentId].to.append(MetaCardReference(row.childId, row.childTitle));
     }
     for (const ReferenceJoinRow& row : references) {
-        byId[row.referencedId].references.append(shortCard(row.referenceId, row.referenceTitle));
-        byId[row.referenceId].referenced.append(shortCard(row.referencedId, row.referencedTitle));
+        byId[row.referencedId].references.append(
+            MetaCardReference(row.referenceId, row.referenceTitle));
+        byId[row.referenceId].referenced.append(
+            MetaCardReference(row.referencedId, row.referencedTitle));
     }
     QList<MetaCard> cards;
     cards.reserve(rows.size());
