@@ -1,4 +1,4 @@
-#include "ui/Startup.h"
+#include "app/Startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 

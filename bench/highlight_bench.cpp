@@ -3,8 +3,8 @@
 // figure is the time with the highlighter and its ratio to the same operation on a QTextDocument
 // without one, measured in the same run.
 //   highlight_bench [--rounds N]
+#include "editor/BodyHighlighter.h"
 #include "formula/FormulaTypesetter.h"
-#include "ui/BodyHighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
+#include "app/AppFrame.h"
+#include "app/AppRoot.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
-#include "ui/AppFrame.h"
-#include "ui/AppRoot.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlApplicationEngine>

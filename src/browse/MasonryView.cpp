@@ -1,0 +1,855 @@
+#include "browse/MasonryView.h"
+
+#include "shell/FeatureToggle.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlPropertyMap>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kMaxColumns = 64;
+constexpr qreal kDefaultTileHeight = 100;  // the estimate before any tile was measured
+constexpr int kMaxLayoutPasses = 32;
+constexpr size_t kMaxPooledPerColumn = 4;
+
+bool differs(qreal a, qreal b) {
+    return std::abs(a - b) > 0.01;
+}
+
+}  // namespace
+
+MasonryView::MasonryView(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, false);
+}
+
+MasonryView::~MasonryView() {
+    for (const auto& connection : m_modelConnections)
+        disconnect(connection);
+    for (auto& [row, d] : m_live) {
+        d->item->disconnect(this);
+        delete d;
+    }
+    for (Delegate* d : m_pool) {
+        d->item->disconnect(this);
+        delete d;
+    }
+    // The delegate items are children of this object and go with it.
+}
+
+// --- properties -------------------------------------------------------------------------------
+
+void MasonryView::setModel(QAbstractItemModel* model) {
+    if (m_model == model)
+        return;
+    for (const auto& connection : m_modelConnections)
+        disconnect(connection);
+    m_modelConnections.clear();
+    m_model = model;
+    if (model) {
+        m_modelConnections = {
+            connect(model, &QAbstractItemModel::rowsInserted, this, &MasonryView::onRowsInserted),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &MasonryView::onRowsRemoved),
+            connect(model, &QAbstractItemModel::rowsMoved, this, &MasonryView::onRowsMoved),
+            connect(model, &QAbstractItemModel::dataChanged, this, &MasonryView::onDataChanged),
+            connect(model, &QAbstractItemModel::modelReset, this, &MasonryView::onModelReset),
+            connect(model, &QAbstractItemModel::layoutChanged, this, &MasonryView::onModelReset),
+            connect(model, &QObject::destroyed, this,
+                    [this] {
+                        // m_model is already null here.
+                        m_modelConnections.clear();
+                        m_roleNames.clear();
+                        m_bindingsKnown = false;
+                        rebuild(false);
+                        emit modelChanged();
+                    }),
+        };
+        m_roleNames = model->roleNames();
+    } else {
+        m_roleNames.clear();
+    }
+    m_bindingsKnown = false;
+    m_anchorRow = -1;
+    rebuild(false);
+    emit modelChanged();
+}
+
+void MasonryView::setDelegate(QQmlComponent* delegate) {
+    if (m_delegate == delegate)
+        return;
+    m_delegate = delegate;
+    m_bindingsKnown = false;
+    rebuild(false);
+    emit delegateChanged();
+}
+
+void MasonryView::setColumns(int columns) {
+    columns = std::clamp(columns, 1, kMaxColumns);
+    if (m_columns == columns)
+        return;
+    // A new column count starts the grid over: fresh delegates, every height to be measured again
+    // (the old ones stay as estimates), the first visible tile kept at the top of the viewport.
+    m_anchorRow = -1;
+    holdAnchor();
+    m_columns = columns;
+    clearDelegates();
+    for (Known& known : m_known) {
+        if (known == Known::Fresh)
+            known = Known::Stale;
+    }
+    m_laidOut = 0;
+    polish();
+    emit columnsChanged();
+    emit columnWidthChanged();
+}
+
+void MasonryView::setColumnSpacing(qreal spacing) {
+    if (!differs(m_columnSpacing, spacing))
+        return;
+    m_columnSpacing = spacing;
+    polish();
+    emit columnSpacingChanged();
+}
+
+void MasonryView::setRowSpacing(qreal spacing) {
+    if (!differs(m_rowSpacing, spacing))
+        return;
+    m_rowSpacing = spacing;
+    invalidateFrom(0);
+    emit rowSpacingChanged();
+}
+
+void MasonryView::setLeftPadding(qreal padding) {
+    if (!differs(m_leftPadding, padding))
+        return;
+    m_leftPadding = padding;
+    polish();
+    emit paddingChanged();
+}
+
+void MasonryView::setRightPadding(qreal padding) {
+    if (!differs(m_rightPadding, padding))
+        return;
+    m_rightPadding = padding;
+    polish();
+    emit paddingChanged();
+}
+
+void MasonryView::setTopPadding(qreal padding) {
+    if (!differs(m_topPadding, padding))
+        return;
+    m_topPadding = padding;
+    invalidateFrom(0);
+    emit paddingChanged();
+}
+
+void MasonryView::setBottomPadding(qreal padding) {
+    if (!differs(m_bottomPadding, padding))
+        return;
+    m_bottomPadding = padding;
+    polish();
+    emit paddingChanged();
+}
+
+void MasonryView::setViewportY(qreal y) {
+    if (m_viewportY == y)
+        return;
+    m_viewportY = y;
+    if (!m_inPolish)
+        polish();
+    emit viewportYChanged();
+}
+
+void MasonryView::setViewportHeight(qreal height) {
+    if (m_viewportHeight == height)
+        return;
+    m_viewportHeight = height;
+    if (!m_inPolish)
+        polish();
+    emit viewportHeightChanged();
+}
+
+void MasonryView::setCacheBuffer(qreal buffer) {
+    buffer = std::max<qreal>(0, buffer);
+    if (m_cacheBuffer == buffer)
+        return;
+    m_cacheBuffer = buffer;
+    polish();
+    emit cacheBufferChanged();
+}
+
+void MasonryView::setReuseItems(bool reuse) {
+    if (m_reuseItems == reuse)
+        return;
+    m_reuseItems = reuse;
+    if (!reuse) {
+        for (Delegate* d : m_pool)
+            destroy(d);
+        m_pool.clear();
+    }
+    emit reuseItemsChanged();
+}
+
+qreal MasonryView::columnWidth() const {
+    const qreal inner =
+        width() - m_leftPadding - m_rightPadding - (m_columns - 1) * m_columnSpacing;
+    return std::max<qreal>(0, inner / m_columns);
+}
+
+int MasonryView::columnsForWidth(qreal width) {
+    return FeatureToggle::columnsOfScreen(width);
+}
+
+void MasonryView::componentComplete() {
+    QQuickItem::componentComplete();
+    polish();
+}
+
+void MasonryView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        polish();
+}
+
+// --- queries ----------------------------------------------------------------------------------
+
+QQuickItem* MasonryView::itemAtIndex(int index) const {
+    const auto it = m_live.find(index);
+    return it == m_live.end() ? nullptr : it->second->item;
+}
+
+qreal MasonryView::positionOfIndex(int index) {
+    if (index < 0 || index >= m_count)
+        return -1;
+    extendLayout(-std::numeric_limits<double>::infinity(), index + 1);
+    return m_top[index];
+}
+
+int MasonryView::indexAtOrBelow(qreal y) {
+    extendLayout(y, 0);
+    const auto end = m_top.begin() + m_laidOut;
+    return int(std::lower_bound(m_top.begin(), end, double(y)) - m_top.begin());
+}
+
+void MasonryView::forceLayout() {
+    if (isComponentComplete())
+        updatePolish();
+}
+
+// --- layout -----------------------------------------------------------------------------------
+
+void MasonryView::rebuild(bool keepDelegates) {
+    for (auto& [row, d] : m_live)
+        release(d, keepDelegates);
+    m_live.clear();
+    if (!keepDelegates)
+        clearDelegates();
+    const int count = m_model ? m_model->rowCount() : 0;
+    m_height.assign(count, 0);
+    m_known.assign(count, Known::No);
+    m_top.assign(count, 0);
+    m_column.assign(count, 0);
+    m_knownSum = 0;
+    m_knownCount = 0;
+    m_laidOut = 0;
+    m_anchorRow = -1;
+    if (m_count != count) {
+        m_count = count;
+        emit countChanged();
+    }
+    if (!m_inPolish)
+        polish();
+}
+
+void MasonryView::invalidateFrom(int index) {
+    if (index < m_laidOut)
+        m_laidOut = std::max(0, index);
+    if (!m_inPolish)
+        polish();
+}
+
+qreal MasonryView::estimatedHeight() const {
+    return m_knownCount > 0 ? m_knownSum / m_knownCount : kDefaultTileHeight;
+}
+
+qreal MasonryView::heightOf(int index) const {
+    return m_known[index] == Known::No ? estimatedHeight() : m_height[index];
+}
+
+// Records the measured height of `index`; tiles after it move when it differs from the height it
+// was laid out with.
+void MasonryView::setHeight(int index, qreal height) {
+    const Known known = m_known[index];
+    const qreal old = heightOf(index);
+    if (known == Known::No)
+        ++m_knownCount;
+    else
+        m_knownSum -= m_height[index];
+    m_knownSum += height;
+    m_height[index] = float(height);
+    m_known[index] = Known::Fresh;
+    if (known != Known::No && !differs(old, height))
+        return;
+    if (index < m_laidOut) {
+        // A tile above the viewport changed: keep what is on screen where it is.
+        if (m_top[index] + old <= m_viewportY)
+            holdAnchor();
+        invalidateFrom(index + 1);
+    }
+}
+
+// Picks the first tile that starts in the viewport as the one to keep still during the next
+// layout, unless one is already held.
+void MasonryView::holdAnchor() {
+    if (m_anchorRow >= 0 || m_laidOut == 0)
+        return;
+    const auto end = m_top.begin() + m_laidOut;
+    const int row = int(std::lower_bound(m_top.begin(), end, double(m_viewportY)) - m_top.begin());
+    if (row >= m_laidOut)
+        return;
+    m_anchorRow = row;
+    m_anchorOffset = m_top[row] - m_viewportY;
+}
+
+// The bottom of every column (plus the row spacing) after the first `index` tiles. Only the last
+// tile of each column counts, so this walks back just until every column has been seen.
+void MasonryView::columnEndsAt(int index, std::vector<double>& ends) const {
+    ends.assign(m_columns, m_topPadding);
+    std::vector<bool> seen(m_columns, false);
+    int found = 0;
+    for (int i = index - 1; i >= 0 && found < m_columns; --i) {
+        const int column = m_column[i];
+        if (seen[column])
+            continue;
+        seen[column] = true;
+        ++found;
+        ends[column] = m_top[i] + heightOf(i) + m_rowSpacing;
+    }
+}
+
+// Places tiles in model order, each in the column that ends highest (the leftmost of equals),
+// until the tile `untilIndex - 1` is placed and no column ends above `untilY`. Tops never
+// decrease with the index, which the look-ups below rely on.
+void MasonryView::extendLayout(double untilY, int untilIndex) {
+    if (m_laidOut >= m_count)
+        return;
+    std::vector<double> ends;
+    columnEndsAt(m_laidOut, ends);
+    const qreal estimate = estimatedHeight();
+    int i = m_laidOut;
+    for (; i < m_count; ++i) {
+        int column = 0;
+        for (int c = 1; c < m_columns; ++c) {
+            if (ends[c] < ends[column])
+                column = c;
+        }
+        if (i >= untilIndex && ends[column] >= untilY)
+            break;
+        m_top[i] = ends[column];
+        m_column[i] = std::uint8_t(column);
+        ends[column] += (m_known[i] == Known::No ? estimate : m_height[i]) + m_rowSpacing;
+    }
+    m_laidOut = i;
+}
+
+// The laid out tiles that overlap [top, bottom).
+void MasonryView::visibleRows(double top, double bottom, std::vector<int>& rows) const {
+    rows.clear();
+    const auto begin = m_top.begin();
+    const auto end = begin + m_laidOut;
+    const int first = int(std::lower_bound(begin, end, top) - begin);
+    const int last = int(std::lower_bound(begin, end, bottom) - begin);
+    // Tiles starting above `top` can reach into the band; only the lowest one of each column can.
+    std::vector<bool> seen(m_columns, false);
+    int found = 0;
+    for (int i = first - 1; i >= 0 && found < m_columns; --i) {
+        const int column = m_column[i];
+        if (seen[column])
+            continue;
+        seen[column] = true;
+        ++found;
+        if (m_top[i] + heightOf(i) > top)
+            rows.push_back(i);
+    }
+    for (int i = first; i < last; ++i)
+        rows.push_back(i);
+}
+
+void MasonryView::updateContentHeight() {
+    qreal height = m_topPadding + m_bottomPadding;
+    if (m_count > 0) {
+        std::vector<double> ends;
+        columnEndsAt(m_laidOut, ends);
+        const double longest = *std::max_element(ends.begin(), ends.end());
+        const int remaining = m_count - m_laidOut;
+        double bottom = longest;
+        if (remaining > 0) {
+            double total = 0;
+            for (double end : ends)
+                total += end;
+            total += remaining * (estimatedHeight() + m_rowSpacing);
+            bottom = std::max(longest, total / m_columns);
+        }
+        height = bottom - m_rowSpacing + m_bottomPadding;
+    }
+    setImplicitHeight(height);
+}
+
+void MasonryView::updatePolish() {
+    m_inPolish = true;
+    const qreal columnWidth = this->columnWidth();
+    if (!m_model || !m_delegate || m_count == 0 || columnWidth <= 0) {
+        for (auto& [row, d] : m_live)
+            release(d, true);
+        m_live.clear();
+        m_anchorRow = -1;
+        updateContentHeight();
+        m_inPolish = false;
+        return;
+    }
+    if (differs(columnWidth, m_laidOutWidth)) {
+        // Every height depends on the column width: the known ones become estimates and the tiles
+        // in view are measured again, while the first visible tile stays where it is.
+        if (m_laidOutWidth >= 0) {
+            holdAnchor();
+            for (Known& known : m_known) {
+                if (known == Known::Fresh)
+                    known = Known::Stale;
+            }
+            m_laidOut = 0;
+        }
+        m_laidOutWidth = columnWidth;
+        emit columnWidthChanged();
+    }
+
+    std::vector<int> rows;
+    bool settled = false;
+    qreal viewportY = m_viewportY;
+    qreal viewportHeight = m_viewportHeight;
+    for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+        viewportY = m_viewportY;
+        viewportHeight = m_viewportHeight;
+        const double top = m_viewportY - m_cacheBuffer;
+        const double bottom = m_viewportY + m_viewportHeight + m_cacheBuffer;
+        extendLayout(bottom, 0);
+        if (m_anchorRow >= 0) {
+            extendLayout(-std::numeric_limits<double>::infinity(), m_anchorRow + 1);
+            const double wanted = m_top[m_anchorRow] - m_anchorOffset;
+            if (std::abs(wanted - m_viewportY) >= 0.5) {  // the Flickable keeps whole pixels
+                const qreal before = m_viewportY;
+                updateContentHeight();
+                emit contentYCorrection(wanted - m_viewportY);
+                if (m_viewportY == before)
+                    m_anchorRow = -1;  // nobody scrolls us: give up keeping the tile still
+                continue;
+            }
+        }
+        visibleRows(top, bottom, rows);
+        const int laidOut = m_laidOut;
+        for (int row : rows) {
+            Delegate* d = nullptr;
+            if (auto it = m_live.find(row); it != m_live.end())
+                d = it->second;
+            else if ((d = acquire(row)))
+                m_live.emplace(row, d);
+            if (!d)
+                continue;
+            d->item->setWidth(columnWidth);
+            const qreal height = measure(d);
+            if (m_known[row] != Known::Fresh || differs(height, m_height[row]))
+                setHeight(row, height);
+        }
+        if (m_laidOut != laidOut)
+            continue;
+        // Settled. A new content height can clamp the scroll position; then go round again.
+        updateContentHeight();
+        if (!differs(m_viewportY, viewportY) && !differs(m_viewportHeight, viewportHeight)) {
+            settled = true;
+            break;
+        }
+    }
+    m_anchorRow = -1;
+    if (!settled) {
+        // Out of passes (heights keep changing): show the tiles that have a delegate where the
+        // layout has them now, and carry on before the next frame.
+        viewportY = m_viewportY;
+        viewportHeight = m_viewportHeight;
+        extendLayout(m_viewportY + m_viewportHeight + m_cacheBuffer, 0);
+        visibleRows(m_viewportY - m_cacheBuffer, m_viewportY + m_viewportHeight + m_cacheBuffer,
+                    rows);
+        viewportHeight = -1;  // polish again below
+    }
+
+    // Hand back the delegates that left the band, then place the rest.
+    std::unordered_map<int, Delegate*> kept;
+    kept.reserve(rows.size());
+    for (int row : rows) {
+        if (auto it = m_live.find(row); it != m_live.end()) {
+            kept.emplace(row, it->second);
+            m_live.erase(it);
+        }
+    }
+    for (auto& [row, d] : m_live)
+        release(d, true);
+    m_live.swap(kept);
+    for (auto& [row, d] : m_live) {
+        const qreal x = m_leftPadding + m_column[row] * (columnWidth + m_columnSpacing);
+        d->item->setPosition(QPointF(x, m_top[row]));
+        d->item->setWidth(columnWidth);
+        d->item->setHeight(heightOf(row));
+    }
+    updateContentHeight();
+    m_inPolish = false;
+    // The scroll position may have been clamped to the new content height meanwhile.
+    if (differs(m_viewportY, viewportY) || differs(m_viewportHeight, viewportHeight))
+        polish();
+}
+
+// --- model changes ----------------------------------------------------------------------------
+
+void MasonryView::shiftLive(const std::function<int(int)>& newRow) {
+    std::unordered_map<int, Delegate*> moved;
+    moved.reserve(m_live.size());
+    for (auto& [row, d] : m_live) {
+        const int to = newRow(row);
+        if (to != row) {
+            d->row = to;
+            bindIndex(d);
+        }
+        moved.emplace(to, d);
+    }
+    m_live.swap(moved);
+}
+
+void MasonryView::onRowsInserted(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid())
+        return;
+    if (m_roleNames.isEmpty() && m_model) {
+        // Some models (a QML ListModel) only know their roles once they hold a row.
+        m_roleNames = m_model->roleNames();
+        m_bindingsKnown = false;
+        rebuild(false);
+        return;
+    }
+    const int count = last - first + 1;
+    m_height.insert(m_height.begin() + first, count, 0.0f);
+    m_known.insert(m_known.begin() + first, count, Known::No);
+    m_count += count;
+    m_top.resize(m_count);
+    m_column.resize(m_count);
+    m_anchorRow = -1;
+    shiftLive([=](int row) { return row >= first ? row + count : row; });
+    invalidateFrom(first);
+    emit countChanged();
+}
+
+void MasonryView::onRowsRemoved(const QModelIndex& parent, int first, int last) {
+    if (parent.isValid())
+        return;
+    const int count = last - first + 1;
+    for (int row = first; row <= last; ++row) {
+        if (auto it = m_live.find(row); it != m_live.end()) {
+            release(it->second, true);
+            m_live.erase(it);
+        }
+        if (m_known[row] != Known::No) {
+            m_knownSum -= m_height[row];
+            --m_knownCount;
+        }
+    }
+    m_height.erase(m_height.begin() + first, m_height.begin() + last + 1);
+    m_known.erase(m_known.begin() + first, m_known.begin() + last + 1);
+    m_count -= count;
+    m_top.resize(m_count);
+    m_column.resize(m_count);
+    m_anchorRow = -1;
+    shiftLive([=](int row) { return row > last ? row - count : row; });
+    invalidateFrom(first);
+    emit countChanged();
+}
+
+void MasonryView::onRowsMoved(const QModelIndex& parent, int start, int end,
+                              const QModelIndex& destination, int row) {
+    if (parent.isValid() || destination.isValid())
+        return;
+    const int count = end - start + 1;
+    auto rotate = [&](auto& v) {
+        if (row > end)
+            std::rotate(v.begin() + start, v.begin() + end + 1, v.begin() + row);
+        else
+            std::rotate(v.begin() + row, v.begin() + start, v.begin() + end + 1);
+    };
+    rotate(m_height);
+    rotate(m_known);
+    m_anchorRow = -1;
+    if (row > end) {
+        shiftLive([=](int r) {
+            if (r >= start && r <= end)
+                return r + (row - end - 1);
+            if (r > end && r < row)
+                return r - count;
+            return r;
+        });
+        invalidateFrom(start);
+    } else {
+        shiftLive([=](int r) {
+            if (r >= start && r <= end)
+                return r - (start - row);
+            if (r >= row && r < start)
+                return r + count;
+            return r;
+        });
+        invalidateFrom(row);
+    }
+}
+
+void MasonryView::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    if (topLeft.parent().isValid())
+        return;
+    const int first = std::max(0, topLeft.row());
+    const int last = std::min(m_count - 1, bottomRight.row());
+    for (int row = first; row <= last; ++row) {
+        if (auto it = m_live.find(row); it != m_live.end()) {
+            bind(it->second, roles);
+            onDelegateHeightChanged(it->second);
+        } else if (m_known[row] == Known::Fresh) {
+            // Measured again when it comes into view.
+            m_known[row] = Known::Stale;
+        }
+    }
+}
+
+void MasonryView::onModelReset() {
+    const auto roleNames = m_model ? m_model->roleNames() : QHash<int, QByteArray>();
+    const bool sameRoles = roleNames == m_roleNames;
+    m_roleNames = roleNames;
+    if (!sameRoles)
+        m_bindingsKnown = false;
+    rebuild(sameRoles);
+}
+
+// --- delegates --------------------------------------------------------------------------------
+
+qreal MasonryView::measure(const Delegate* d) const {
+    const qreal implicit = d->item->implicitHeight();
+    return implicit > 0 ? implicit : d->item->height();
+}
+
+void MasonryView::onDelegateHeightChanged(Delegate* d) {
+    if (m_binding || d->row < 0 || d->row >= m_count)
+        return;
+    const qreal height = measure(d);
+    if (m_known[d->row] == Known::Fresh && !differs(height, m_height[d->row]))
+        return;
+    setHeight(d->row, height);
+    if (!m_inPolish)
+        polish();
+}
+
+MasonryView::Delegate* MasonryView::acquire(int row) {
+    if (!m_pool.empty()) {
+        Delegate* d = m_pool.back();
+        m_pool.pop_back();
+        d->row = row;
+        bind(d, {});
+        d->item->setVisible(true);
+        return d;
+    }
+    return create(row);
+}
+
+QVariant MasonryView::roleValue(int row, int role) const {
+    switch (role) {
+        case kIndex:
+            return row;
+        case kModelData:
+            return m_roleNames.isEmpty()
+                       ? QVariant()
+                       : m_model->data(m_model->index(row, 0), m_roleNames.constBegin().key());
+        default:
+            return m_model->data(m_model->index(row, 0), role);
+    }
+}
+
+// Which properties of the delegate take the row: `index`, `model`, `modelData` or a role name,
+// declared in QML (by the delegate or the QML types it builds on; built-in properties of C++
+// types, such as a Rectangle's color, are never fed from a role). These are meant to be required
+// properties, which the meta-object of a QML type does not mark as such.
+void MasonryView::findBindings(QObject* object) {
+    m_bindings.clear();
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (!QByteArray(meta->className()).contains("_QML"))
+            break;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QByteArray name = meta->property(i).name();
+            int role = std::numeric_limits<int>::min();
+            if (name == "index")
+                role = kIndex;
+            else if (name == "model")
+                role = kModel;
+            else if (name == "modelData")
+                role = kModelData;
+            else
+                role = m_roleNames.key(name, role);
+            if (role != std::numeric_limits<int>::min())
+                m_bindings.push_back({name, role});
+        }
+    }
+    m_bindingsKnown = true;
+}
+
+MasonryView::Delegate* MasonryView::create(int row) {
+    if (m_delegate->status() != QQmlComponent::Ready)
+        return nullptr;  // its errors were reported when it failed
+    QQmlContext* parentContext = m_delegate->creationContext();
+    if (!parentContext)
+        parentContext = qmlContext(this);
+    if (!parentContext) {
+        qWarning("MasonryView: no QML context to create delegates in");
+        return nullptr;
+    }
+    auto* d = new Delegate;
+    d->row = row;
+    d->context = new QQmlContext(parentContext);
+    QObject* object = m_delegate->beginCreate(d->context);
+    d->item = qobject_cast<QQuickItem*>(object);
+    if (!d->item) {
+        if (object) {
+            qWarning("MasonryView: the delegate must be an Item");
+            m_delegate->completeCreate();
+            delete object;
+        } else {
+            qWarning() << "MasonryView: cannot create the delegate:" << m_delegate->errors();
+        }
+        delete d->context;
+        delete d;
+        return nullptr;
+    }
+    if (!m_bindingsKnown)
+        findBindings(object);
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    d->item->setParent(this);
+    d->item->setParentItem(this);
+    d->item->setWidth(columnWidth());
+    d->context->setParent(d->item);
+
+    // `model` holds the roles and `index`; a delegate writing `model.role = value` writes through.
+    d->modelObject = new QQmlPropertyMap(d->context);
+    connect(d->modelObject, &QQmlPropertyMap::valueChanged, this,
+            [this, d](const QString& key, const QVariant& value) {
+                const int role = m_roleNames.key(key.toUtf8(), -1);
+                if (role >= 0 && m_model && d->row >= 0)
+                    m_model->setData(m_model->index(d->row, 0), value, role);
+            });
+    d->context->setContextProperty(QStringLiteral("model"),
+                                   QVariant::fromValue<QObject*>(d->modelObject));
+    m_binding = true;
+    bind(d, {}, false);
+    if (!m_bindings.empty()) {
+        QVariantMap initial;
+        for (const Binding& b : m_bindings) {
+            initial.insert(QString::fromUtf8(b.name),
+                           b.role == kModel ? QVariant::fromValue<QObject*>(d->modelObject)
+                                            : roleValue(row, b.role));
+        }
+        m_delegate->setInitialProperties(object, initial);
+    }
+    m_delegate->completeCreate();
+    m_binding = false;
+
+    connect(d->item, &QQuickItem::implicitHeightChanged, this,
+            [this, d] { onDelegateHeightChanged(d); });
+    connect(d->item, &QQuickItem::heightChanged, this, [this, d] { onDelegateHeightChanged(d); });
+    return d;
+}
+
+// Gives the delegate the data of its row: all roles, or only `roles` when not empty. A delegate
+// without row properties of its own sees every role as a context property too, like in a ListView.
+// `completed` is false while the delegate is being created (its properties are set initially).
+void MasonryView::bind(Delegate* d, const QList<int>& roles, bool completed) {
+    const bool wasBinding = m_binding;
+    m_binding = true;
+    const int row = d->row;
+    QVarLengthArray<std::pair<int, QVariant>, 16> values;
+    for (auto it = m_roleNames.constBegin(); it != m_roleNames.constEnd(); ++it) {
+        if (roles.isEmpty() || roles.contains(it.key()))
+            values.append({it.key(), roleValue(row, it.key())});
+    }
+    for (const auto& [role, value] : values)
+        d->modelObject->insert(QString::fromUtf8(m_roleNames.value(role)), value);
+    d->modelObject->insert(QStringLiteral("index"), row);
+
+    QList<QQmlContext::PropertyPair> properties;
+    properties.append({QStringLiteral("index"), row});
+    if (m_roleNames.size() == 1)
+        properties.append({QStringLiteral("modelData"), roleValue(row, kModelData)});
+    if (m_bindings.empty()) {
+        for (const auto& [role, value] : values)
+            properties.append({QString::fromUtf8(m_roleNames.value(role)), value});
+    }
+    if (completed) {
+        // One by one: setContextProperties would evaluate every binding of the delegate again,
+        // while setting a known property only notifies what reads it.
+        for (const auto& property : std::as_const(properties))
+            d->context->setContextProperty(property.name, property.value);
+        for (const Binding& b : m_bindings) {
+            if (b.role == kIndex || b.role == kModelData) {
+                d->item->setProperty(b.name.constData(), roleValue(row, b.role));
+                continue;
+            }
+            for (const auto& [role, value] : values) {
+                if (role == b.role)
+                    d->item->setProperty(b.name.constData(), value);
+            }
+        }
+    } else {
+        d->context->setContextProperties(properties);
+    }
+    m_binding = wasBinding;
+}
+
+void MasonryView::bindIndex(Delegate* d) {
+    const bool wasBinding = m_binding;
+    m_binding = true;
+    d->modelObject->insert(QStringLiteral("index"), d->row);
+    d->context->setContextProperty(QStringLiteral("index"), d->row);
+    for (const Binding& b : m_bindings) {
+        if (b.role == kIndex)
+            d->item->setProperty(b.name.constData(), d->row);
+    }
+    m_binding = wasBinding;
+}
+
+void MasonryView::release(Delegate* d, bool allowReuse) {
+    d->row = -1;
+    if (allowReuse && m_reuseItems && m_pool.size() < kMaxPooledPerColumn * size_t(m_columns)) {
+        d->item->setVisible(false);
+        m_pool.push_back(d);
+        return;
+    }
+    destroy(d);
+}
+
+void MasonryView::destroy(Delegate* d) {
+    d->item->disconnect(this);
+    d->modelObject->disconnect(this);
+    d->item->setVisible(false);
+    d->item->setParentItem(nullptr);
+    d->item->deleteLater();
+    delete d;
+}
+
+void MasonryView::clearDelegates() {
+    for (auto& [row, d] : m_live)
+        destroy(d);
+    m_live.clear();
+    for (Delegate* d : m_pool)
+        destroy(d);
+    m_pool.clear();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "editor/ContentEditorController.h"
+#include "model/MetaCard.h"
+#include "shell/PreferenceStore.h"
+#include "shell/ServiceRegistry.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QVariant>
+
+// What the QML tests may do to the store and the preferences.
+class TestData : public QObject {
+    Q_OBJECT
+public:
+    // Saves a card (updated now, unless `secondsAgo` is given) and returns its id.
+    Q_INVOKABLE QString addCard(const QString& title, const QString& content,
+                                const QStringList& parentTitles = {}, int secondsAgo = 0) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card{.title = title, .content = content};
+        for (const QString& parent : parentTitles) {
+            card.from.append(repository->retrieveMetaCardByTitle(parent));
+        }
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+        if (secondsAgo > 0) {
+            MyDatabase::instance().updateMetaCardRowUpdatedAt(
+                card.id, QDateTime::currentDateTime().addSecs(-secondsAgo));
+        }
+        return card.id;
+    }
+    // Saves the card again with a new body: it becomes the most recently updated.
+    Q_INVOKABLE void editCard(const QString& id, const QString& content) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card = repository->retrieveMetaCardById(id).value();
+        card.content = content;
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+    }
+    // A body field controller starting with `text`, whose suggestions are the given titles that
+    // contain the typed text.
+    Q_INVOKABLE QObject* makeContentEditorController(const QString& text,
+                                                     const QStringList& titles = {}) {
+        auto* controller =
+            new ContentEditorController(text, {}, {}, text, [titles](const QString& typed) {
+                QList<MetaCard> cards;
+                for (const QString& title : titles) {
+                    if (title.contains(typed, Qt::CaseInsensitive)) {
+                        cards.append(MetaCard{.title = title});
+                    }
+                }
+                return cards;
+            });
+        QQmlEngine::setObjectOwnership(controller, QQmlEngine::JavaScriptOwnership);
+        return controller;
+    }
+    Q_INVOKABLE int undoSteps(QObject* controller) {
+        auto* content = qobject_cast<ContentEditorController*>(controller);
+        return content ? int(content->historyManager().undoStack().size()) : -1;
+    }
+    // An input method's pre-edit (composition in progress) or commit, sent to `item`.
+    Q_INVOKABLE void sendPreedit(QQuickItem* item, const QString& preedit) {
+        QInputMethodEvent event(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                                       int(preedit.size()), 1)});
+        QCoreApplication::sendEvent(item, &event);
+    }
+    Q_INVOKABLE void sendCommit(QQuickItem* item, const QString& commit) {
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(item, &event);
+    }
+    Q_INVOKABLE void setPreference(const QString& key, const QVariant& value) {
+        ServiceRegistry::instance().find<PreferenceStore>()->setValue(key, value);
+    }
+    Q_INVOKABLE QVariant preference(const QString& key) {
+        return ServiceRegistry::instance().find<PreferenceStore>()->value(key);
+    }
+    // The stored card with that exact title: id, title, content, tags, parent titles and the
+    // titles of the cards it refers to; an empty map when there is none.
+    Q_INVOKABLE QVariantMap cardByTitle(const QString& title) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        const MetaCard found = repository->retrieveMetaCardByTitle(title);
+        std::optional<MetaCard> card = repository->retrieveMetaCardById(found.id);
+        if (!card) {
+            return {};
+        }
+        QStringList parents;
+        for (const MetaCardReference& parent : card->from) {
+            parents.append(parent.title());
+        }
+        QStringList references;
+        for (const MetaCardReference& reference : card->references) {
+            references.append(reference.title());
+        }
+        return {{"id", card->id},     {"title", card->title}, {"content", card->content.toString()},
+                {"tags", card->tags}, {"parents", parents},   {"references", references}};
+    }
+    Q_INVOKABLE QString environment(const QString& name) {
+        return qEnvironmentVariable(name.toUtf8().constData());
+    }
+    Q_INVOKABLE int cardCount() { return MyDatabase::instance().listMetaCards().size(); }
+    // Empties the store and the drafts between test cases.
+    Q_INVOKABLE void clearCards() {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        for (const MetaCardRow& row : MyDatabase::instance().listMetaCards()) {
+            MyDatabase::instance().transaction([&] { repository->deleteMetaCardById(row.id); });
+        }
+        repository->saveToStorage(MetaCard{}, true);
+        repository->saveToStorage(MetaCard{}, false);
+    }
+};
+
+// The runner's set-up: services on a temporary data folder, the app's routes plus
+// "/test_screen", and `TestData` in every test's context.
+class QuickTestSetup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable();
+    void qmlEngineAvailable(QQmlEngine* engine);
+
+private:
+    QTemporaryDir m_dir;
+    TestData m_data;
+};
