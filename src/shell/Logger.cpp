@@ -6,6 +6,12 @@
 
 const Logger logger;
 
+#ifdef CARDLOOM_DEV_LOG
+std::atomic<int> Logger::s_level{int(Logger::Level::Debug)};
+#else
+std::atomic<int> Logger::s_level{int(Logger::Level::Off)};
+#endif
+
 namespace {
 
 const char* levelName(Logger::Level level) {
@@ -16,6 +22,8 @@ const char* levelName(Logger::Level level) {
             return "info";
         case Logger::Level::Error:
             return "error";
+        case Logger::Level::Off:
+            break;
     }
     return "info";
 }
@@ -62,14 +70,6 @@ QString quoted(const QString& value) {
 
 }  // namespace
 
-bool Logger::enabled() {
-#ifdef CARDLOOM_DEV_LOG
-    return true;
-#else
-    return false;
-#endif
-}
-
 QString Logger::format(Level level, const QString& message, std::initializer_list<Field> fields) {
     QString line = QLatin1String("time=") +
                    QDateTime::currentDateTime().toString(Qt::ISODateWithMs) +
@@ -82,7 +82,7 @@ QString Logger::format(Level level, const QString& message, std::initializer_lis
 }
 
 void Logger::write(Level level, const QString& message, std::initializer_list<Field> fields) const {
-    if (!enabled()) {
+    if (!isEnabled(level)) {
         return;
     }
     const QByteArray bytes = format(level, message, fields).toUtf8();

@@ -209,6 +209,39 @@ private slots:
                  qPrintable(line));
     }
 
+    // A message is built only when its level is written: with the log off (release builds),
+    // no message text is made at all.
+    void loggerBuildsOnlyWrittenMessages_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QList<bool>>("built");  // debug, info, error
+        QTest::newRow("off") << int(Logger::Level::Off) << QList<bool>{false, false, false};
+        QTest::newRow("errors") << int(Logger::Level::Error) << QList<bool>{false, false, true};
+        QTest::newRow("info") << int(Logger::Level::Info) << QList<bool>{false, true, true};
+        QTest::newRow("all") << int(Logger::Level::Debug) << QList<bool>{true, true, true};
+    }
+
+    void loggerBuildsOnlyWrittenMessages() {
+        QFETCH(int, level);
+        QFETCH(QList<bool>, built);
+        const Logger::Level before = Logger::level();
+        Logger::setLevel(Logger::Level(level));
+        QList<bool> made{false, false, false};
+        logger.debug([&] {
+            made[0] = true;
+            return QStringLiteral("d");
+        });
+        logger.info([&] {
+            made[1] = true;
+            return QStringLiteral("i");
+        });
+        logger.error([&] {
+            made[2] = true;
+            return QStringLiteral("e");
+        });
+        Logger::setLevel(before);
+        QCOMPARE(made, built);
+    }
+
     void dataDirectoryIsCreated() {
         QTemporaryDir dir;
         const QString nested = dir.filePath("a/b/c");
