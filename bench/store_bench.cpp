@@ -8,9 +8,10 @@
 //
 // Generated files are kept next to the executable (store_bench_data/) and reused.
 
+#include "generator/CollectionGenerator.h"
 #include "model/MetaCard.h"
 #include "shell/LocalTimeZone.h"
-#include "store/CollectionGenerator.h"
+#include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -101,8 +102,8 @@ double floorSeconds(const QString& path, qint64& checksum,
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const char* const queries[] = {
-        MyDatabase::kListMetaCardsSql, MyDatabase::kListAllMetaCardTagRowsSql,
-        MyDatabase::kListAllEdgeRowsSql, MyDatabase::kListAllReferenceRowsSql};
+        CardTables::kListMetaCardsSql, AllCardsReader::kListAllMetaCardTagRowsSql,
+        AllCardsReader::kListAllEdgeRowsSql, AllCardsReader::kListAllReferenceRowsSql};
     std::vector<sqlite3_stmt*> statements;
     for (const char* query : queries) {
         sqlite3_stmt* stmt = nullptr;
@@ -161,7 +162,7 @@ void breakdown(const QString& path) {
         database.connection().handle();
         QElapsedTimer timer;
         timer.start();
-        MyDatabase::AllCards all = database.listAllCards();
+        AllCardsReader::AllCards all = AllCardsReader(database).listAllCards();
         const double read = double(timer.nsecsElapsed()) * 1e-6;
         if (all.links) {
             MetaCardRepository::supplyRelations(all.cards, all.links->tags, all.links->edges,
@@ -176,14 +177,15 @@ void breakdown(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     auto lap = [&timer] { return double(timer.nsecsElapsed()) * 1e-6; };
-    QList<MetaCard> cards = database.listMetaCardsWithoutRelations();
+    QList<MetaCard> cards = AllCardsReader(database).listMetaCardsWithoutRelations();
     const double t1 = lap();
     const CardPositions positions(cards);
-    const CardTagLinks tags = database.listAllMetaCardTagLinks(positions);
+    const CardTagLinks tags = AllCardsReader(database).listAllMetaCardTagLinks(positions);
     const double t2 = lap();
-    const std::vector<CardLinkAt> edges = database.listAllEdgeLinks(positions);
+    const std::vector<CardLinkAt> edges = AllCardsReader(database).listAllEdgeLinks(positions);
     const double t3 = lap();
-    const std::vector<CardLinkAt> references = database.listAllReferenceLinks(positions);
+    const std::vector<CardLinkAt> references =
+        AllCardsReader(database).listAllReferenceLinks(positions);
     const double t4 = lap();
     MetaCardRepository::supplyRelations(cards, tags, edges, references);
     const double t5 = lap();

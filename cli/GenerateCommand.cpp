@@ -1,6 +1,6 @@
 #include "CliCommand.h"
 
-#include "store/CollectionGenerator.h"
+#include "generator/CollectionGenerator.h"
 #include "store/MyDatabase.h"
 
 #include <QElapsedTimer>

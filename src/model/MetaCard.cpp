@@ -14,12 +14,6 @@
 
 namespace {
 
-std::optional<QDateTime> optionalTime(const QDateTime& time) {
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
-}
-
 QJsonValue timeToJson(const std::optional<QDateTime>& time) {
     if (!time)
         return QJsonValue::Null;
@@ -107,34 +101,7 @@ bool isLineTerminator(QChar c) {
     return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029;
 }
 
-template <typename Row>
-MetaCard cardFromRow(const Row& row, CardLinks from, CardLinks referenced, CardLinks references,
-                     QStringList tags, CardLinks to) {
-    return MetaCard{.id = row.id,
-                    .title = row.title,
-                    .content = row.content,
-                    .createdAt = optionalTime(row.createdAt),
-                    .updatedAt = optionalTime(row.updatedAt),
-                    .tags = std::move(tags),
-                    .from = std::move(from),
-                    .references = std::move(references),
-                    .referenced = std::move(referenced),
-                    .to = std::move(to)};
-}
-
 }  // namespace
-
-MetaCard MetaCard::fromRow(const MetaCardRow& row, CardLinks from, CardLinks referenced,
-                           CardLinks references, QStringList tags, CardLinks to) {
-    return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
-                       std::move(tags), std::move(to));
-}
-
-MetaCard MetaCard::fromRow(const MetaCardTrashRow& row, CardLinks from, CardLinks referenced,
-                           CardLinks references, QStringList tags, CardLinks to) {
-    return cardFromRow(row, std::move(from), std::move(referenced), std::move(references),
-                       std::move(tags), std::move(to));
-}
 
 QJsonObject MetaCard::toJson() const {
     QJsonObject object;
@@ -177,31 +144,6 @@ MetaCard MetaCard::copyWith(QStringList newTags) const {
     MetaCard card = *this;
     card.tags = std::move(newTags);
     return card;
-}
-
-MetaCardRowValues MetaCard::toMetaCardRow() const {
-    MetaCardRowValues values;
-    values.id = id;
-    values.title = title;
-    values.content = content;
-    if (createdAt)
-        values.createdAt = *createdAt;
-    values.updatedAt = QDateTime::currentDateTime();
-    return values;
-}
-
-MetaCardTrashRowValues MetaCard::toDeletedMetaCardRow() const {
-    MetaCardTrashRowValues values;
-    values.id = id;
-    values.title = title;
-    values.content = content;
-    if (!tags.isEmpty())
-        values.tags = QString::fromUtf8(
-            QJsonDocument(QJsonArray::fromStringList(tags)).toJson(QJsonDocument::Compact));
-    if (createdAt)
-        values.createdAt = *createdAt;
-    values.updatedAt = QDateTime::currentDateTime();
-    return values;
 }
 
 QString MetaCard::toString() const {

@@ -4,7 +4,6 @@
 #include "model/Id.h"
 #include "model/MetaCardReference.h"
 #include "model/OptionalTime.h"
-#include "model/Rows.h"
 #include "model/Utf8Text.h"
 
 #include <QDateTime>
@@ -46,13 +45,6 @@ public:
     CardLinks referenced;  // backlinks: cards whose bodies refer to this one
     CardLinks to;          // children
 
-    // From a stored card row or trash row: its id, title, content and times, with the given
-    // lists.
-    static MetaCard fromRow(const MetaCardRow& row, CardLinks from, CardLinks referenced,
-                            CardLinks references, QStringList tags, CardLinks to);
-    static MetaCard fromRow(const MetaCardTrashRow& row, CardLinks from, CardLinks referenced,
-                            CardLinks references, QStringList tags, CardLinks to);
-
     // JSON form (drafts and cloning): "id", "title", "content", "createdAt", "updatedAt"
     // (ISO 8601 local time or null), "tags", "from", "references", "referenced", "to".
     QJsonObject toJson() const;
@@ -64,12 +56,6 @@ public:
     MetaCard clone() const;
     // This card with another tag list; the relation lists stay shared.
     MetaCard copyWith(QStringList tags) const;
-
-    // Values for the table of cards: createdAt only when the card has one, updatedAt = now.
-    MetaCardRowValues toMetaCardRow() const;
-    // Values for the trash: tags as a JSON array text only when there are tags, createdAt only
-    // when the card has one, updatedAt = now (the time of deletion).
-    MetaCardTrashRowValues toDeletedMetaCardRow() const;
 
     // "MetaCard{id: ..., title: ..., content: ..., ...}" for log lines.
     QString toString() const;

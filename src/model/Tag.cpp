@@ -17,14 +17,6 @@ QString timeToText(const QDateTime& time) {
 
 }  // namespace
 
-Tag Tag::fromRow(const TagRow& row, qint64 count) {
-    return Tag{.id = row.id,
-               .name = row.name,
-               .count = count,
-               .createdAt = row.createdAt,
-               .updatedAt = row.updatedAt};
-}
-
 QJsonObject Tag::toJson() const {
     QJsonObject object;
     object.insert(QLatin1StringView("id"), id);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/Rows.h"
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -13,8 +11,6 @@ struct Tag {
     qint64 count = 0;
     QDateTime createdAt;
     QDateTime updatedAt;  // last time the tag was used or renamed
-
-    static Tag fromRow(const TagRow& row, qint64 count);
 
     QJsonObject toJson() const;
     // Absent or null keys keep the defaults; a value of the wrong type raises JsonFormatError.

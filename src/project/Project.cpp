@@ -17,12 +17,22 @@ QJsonValue timeToJson(const QDateTime& time) {
     return IsoDateTime::format(time);
 }
 
-// The folder tree stored in a project row. A text that is not a tree gives no folders.
-QList<TreeNode> readTree(const ProjectRow& row) {
-    if (row.tree.isEmpty())
+bool validIndex(qsizetype index, qsizetype size) {
+    return index >= 0 && index < size;
+}
+
+}  // namespace
+
+Project Project::fromName(const QString& name) {
+    const QDateTime now = QDateTime::currentDateTime();
+    return Project{.name = name.trimmed(), .createdAt = now, .updatedAt = now};
+}
+
+QList<TreeNode> Project::readTree(const QString& text) const {
+    if (text.isEmpty())
         return {};
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(row.tree.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     QString problem;
     if (error.error != QJsonParseError::NoError) {
         problem = QStringLiteral("not valid JSON (%1 at offset %2)")
@@ -40,38 +50,12 @@ QList<TreeNode> readTree(const ProjectRow& row) {
     qWarning().noquote() << QStringLiteral(
                                 "Project %1 (%2): the folder tree cannot be read, %3; showing "
                                 "it as empty")
-                                .arg(row.id, row.name, problem);
+                                .arg(id, name, problem);
     return {};
 }
 
-bool validIndex(qsizetype index, qsizetype size) {
-    return index >= 0 && index < size;
-}
-
-}  // namespace
-
-Project Project::fromName(const QString& name) {
-    const QDateTime now = QDateTime::currentDateTime();
-    return Project{.name = name.trimmed(), .createdAt = now, .updatedAt = now};
-}
-
-Project Project::fromRow(const ProjectRow& row, qint64 count) {
-    return Project{.id = row.id,
-                   .name = row.name,
-                   .count = count,
-                   .tree = readTree(row),
-                   .createdAt = row.createdAt,
-                   .updatedAt = row.updatedAt};
-}
-
-ProjectRowValues Project::toRow() const {
-    ProjectRowValues values;
-    values.id = id;
-    values.name = name;
-    values.tree = TreeNode::listToJsonText(tree);
-    values.createdAt = createdAt;
-    values.updatedAt = QDateTime::currentDateTime();
-    return values;
+QString Project::treeText() const {
+    return TreeNode::listToJsonText(tree);
 }
 
 QJsonObject Project::toJson() const {
@@ -118,7 +102,9 @@ void Project::removeEmptyFolder(const QString& folderId) {
             return;
         }
     }
-    logger.info(QStringLiteral("Folder ") + folderId + QStringLiteral(" not found, skip remove"));
+    logger.info([&] {
+        return QStringLiteral("Folder ") + folderId + QStringLiteral(" not found, skip remove");
+    });
 }
 
 void Project::setFolderExpansion(const QString& folderId, bool expanded) {

@@ -2,7 +2,6 @@
 
 #include "model/Id.h"
 #include "model/MetaCard.h"
-#include "model/Rows.h"
 #include "project/TreeNode.h"
 
 #include <QDateTime>
@@ -24,13 +23,13 @@ struct Project {
 
     // A new project: fresh id, trimmed name, both times now, no folders.
     static Project fromName(const QString& name);
-    // From a stored row. An empty tree text gives no folders; a text that cannot be read as a
-    // tree also gives none, with a warning on the console (the stored text stays untouched
-    // until the project is saved again).
-    static Project fromRow(const ProjectRow& row, qint64 count = 0);
+    // The folder tree stored as `text` (JSON) for this project. An empty text gives no
+    // folders; a text that cannot be read as a tree also gives none, with a warning on the
+    // console naming the project (the stored text stays untouched until it is saved again).
+    QList<TreeNode> readTree(const QString& text) const;
+    // The tree's JSON text, as it is stored.
+    QString treeText() const;
 
-    // The row to store: id, name, the tree's JSON text, createdAt, updatedAt = now.
-    ProjectRowValues toRow() const;
     // {"id", "name", "count", "tree", "createdAt", "updatedAt"}.
     QJsonObject toJson() const;
     // "Project{id: ..., name: ..., count: ..., tree: ..., createdAt: ..., updatedAt: ...}".

@@ -2,8 +2,12 @@
 
 #include "model/JsonFormatError.h"
 #include "shell/Logger.h"
+#include "store/AllCardsReader.h"
+#include "store/CardTables.h"
 #include "store/DraftStorage.h"
 #include "store/MyDatabase.h"
+#include "store/RowForms.h"
+#include "store/TagTables.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,7 +44,7 @@ QList<MetaCard> shortCards(const QList<MetaCardTitleRow>& rows) {
 }  // namespace
 
 MetaCardRepository::MetaCardRepository(MyDatabase& database, DraftStorage& drafts)
-    : m_database(database), m_drafts(drafts) {}
+    : m_database(database), m_cards(database), m_tags(database), m_drafts(drafts) {}
 
 QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
                                              const QList<MetaCardTagJoinRow>& tags,
@@ -71,15 +75,16 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
     QList<MetaCard> cards;
     cards.reserve(rows.size());
     for (const MetaCardRow& row : rows) {
+        MetaCard& card = cards.emplace_back(metaCardFromRow(row));
         auto it = byId.find(row.id);
-        if (it == byId.end()) {
-            cards.append(MetaCard::fromRow(row, {}, {}, {}, {}, {}));
-        } else {
+        if (it != byId.end()) {
             // Each id is assembled once, so its lists can be moved out.
             Relations& r = it.value();
-            cards.append(MetaCard::fromRow(row, std::move(r.from), std::move(r.referenced),
-                                           std::move(r.references), std::move(r.tags),
-                                           std::move(r.to)));
+            card.tags = std::move(r.tags);
+            card.from = std::move(r.from);
+            card.to = std::move(r.to);
+            card.references = std::move(r.references);
+            card.referenced = std::move(r.referenced);
         }
     }
     return cards;
@@ -318,7 +323,7 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
         Subscription linksWatch;
         Subscription cardsWatch;
 
-        void produce(const MyDatabase::AllCardLinks& links) {
+        void produce(const AllCardsReader::AllCardLinks& links) {
             if (bare) {
                 supplyRelations(cards, links.tags, links.edges, links.references);
                 bare = false;
@@ -333,8 +338,8 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     std::weak_ptr<State> weak = state;
     MyDatabase* database = &m_database;
 
-    state->cardsWatch = database->watchListAllCards(
-        [weak, database](MyDatabase::AllCards all) {
+    state->cardsWatch = AllCardsReader(*database).watchListAllCards(
+        [weak, database](AllCardsReader::AllCards all) {
             const std::shared_ptr<State> s = weak.lock();
             if (!s) {
                 return;
@@ -345,14 +350,14 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
             // Links read together with the cards are the first result of the links watch, which
             // then runs only after a change.
             const bool linksRead = all.links.has_value();
-            s->linksWatch = database->watch<MyDatabase::AllCardLinks>(
+            s->linksWatch = database->watch<AllCardsReader::AllCardLinks>(
                 Table::MetaCardTagRows | Table::TagRows | Table::EdgeRows | Table::ReferenceRows,
                 [weak, database] {
                     const std::shared_ptr<State> s = weak.lock();
-                    return database->listAllCardLinks(
+                    return AllCardsReader(*database).listAllCardLinks(
                         CardPositions(s ? s->cards : QList<MetaCard>()));
                 },
-                [weak](MyDatabase::AllCardLinks links) {
+                [weak](AllCardsReader::AllCardLinks links) {
                     if (const std::shared_ptr<State> s = weak.lock()) {
                         s->produce(links);
                     }
@@ -411,18 +416,19 @@ Subscription MetaCardRepository::convertRows(const RowSource& rowSource, CardsSi
         auto onEdges = keepIn(weak, &State::edges);
         auto onReferences = keepIn(weak, &State::references);
         const QStringList ids = idsOf(s->rows);
-        s->tagsWatch = database->watchListMetaCardTagRowsByCardIds(ids, std::move(onTags));
-        s->edgesWatch =
-            database->watchListEdgeRowsWithCardByCardIds(ids, false, std::move(onEdges));
+        s->tagsWatch =
+            TagTables(*database).watchListMetaCardTagRowsByCardIds(ids, std::move(onTags));
+        CardTables cards(*database);
+        s->edgesWatch = cards.watchListEdgeRowsWithCardByCardIds(ids, false, std::move(onEdges));
         s->referencesWatch =
-            database->watchListReferenceRowsWithCardByCardIds(ids, false, std::move(onReferences));
+            cards.watchListReferenceRowsWithCardByCardIds(ids, false, std::move(onReferences));
     });
     return Subscription(std::shared_ptr<void>(state));
 }
 
 Subscription MetaCardRepository::watchRetrieveMetaCardById(const QString& id,
                                                            std::function<void(MetaCard)> sink) {
-    return m_database.watchRetrieveMetaCardRowById(
+    return m_cards.watchRetrieveMetaCardRowById(
         id, [this, sink = std::move(sink)](std::optional<MetaCardRow> row) {
             if (row) {
                 sink(supplyRowToMetaCard(*row));
@@ -431,7 +437,7 @@ Subscription MetaCardRepository::watchRetrieveMetaCardById(const QString& id,
 }
 
 std::optional<MetaCard> MetaCardRepository::retrieveMetaCardById(const QString& id) {
-    const std::optional<MetaCardRow> row = m_database.retrieveMetaCardRowById(id);
+    const std::optional<MetaCardRow> row = m_cards.retrieveMetaCardRowById(id);
     if (!row) {
         return std::nullopt;
     }
@@ -439,7 +445,7 @@ std::optional<MetaCard> MetaCardRepository::retrieveMetaCardById(const QString& 
 }
 
 MetaCard MetaCardRepository::retrieveMetaCardByTitle(const QString& title) {
-    const std::optional<MetaCardRow> row = m_database.retrieveMetaCardRowByTitle(title);
+    const std::optional<MetaCardRow> row = m_cards.retrieveMetaCardRowByTitle(title);
     if (!row) {
         throw StoreError(QStringLiteral("No card has the title ") + title);
     }
@@ -448,9 +454,9 @@ MetaCard MetaCardRepository::retrieveMetaCardByTitle(const QString& title) {
 
 MetaCard MetaCardRepository::supplyRowToMetaCard(const MetaCardRow& row) {
     const QStringList ids{row.id};
-    const auto tags = m_database.listMetaCardTagRowsByCardIds(ids);
-    const auto edges = m_database.listEdgeRowsWithCardByCardIds(ids, true);
-    const auto references = m_database.listReferenceRowsWithCardByCardIds(ids, true);
+    const auto tags = m_tags.listMetaCardTagRowsByCardIds(ids);
+    const auto edges = m_cards.listEdgeRowsWithCardByCardIds(ids, true);
+    const auto references = m_cards.listReferenceRowsWithCardByCardIds(ids, true);
     return assemble({row}, tags, edges, references).first();
 }
 
@@ -458,18 +464,18 @@ QList<MetaCard> MetaCardRepository::listMetaCardsByTitles(const QStringList& tit
     if (titles.isEmpty()) {
         return {};
     }
-    return shortCards(m_database.listMetaCardsByTitles(titles));
+    return shortCards(m_cards.listMetaCardsByTitles(titles));
 }
 
 QList<MetaCard> MetaCardRepository::listMetaCardsByFuzzyName(const QString& name,
                                                              const QStringList& excludeIds) {
-    return shortCards(m_database.listMetaCardsByFuzzyName(u'%' + name + u'%', excludeIds));
+    return shortCards(m_cards.listMetaCardsByFuzzyName(u'%' + name + u'%', excludeIds));
 }
 
 QList<MetaCard> MetaCardRepository::listMetaCardsByTag(const QString& tagName,
                                                        const QList<MetaCard>& cards) {
     QSet<QString> tagged;
-    for (const MetaCardTagRow& row : m_database.listMetaCardTagsByTag(tagName)) {
+    for (const MetaCardTagRow& row : m_tags.listMetaCardTagsByTag(tagName)) {
         tagged.insert(row.metaCardId);
     }
     QList<MetaCard> out;
@@ -482,22 +488,22 @@ QList<MetaCard> MetaCardRepository::listMetaCardsByTag(const QString& tagName,
 }
 
 bool MetaCardRepository::hasDuplicatedTitle(const QString& title, const QString& id) {
-    return m_database.hasDuplicatedTitle(title, id);
+    return m_cards.hasDuplicatedTitle(title, id);
 }
 
 // ---- Tags --------------------------------------------------------------------------------
 
 Subscription MetaCardRepository::watchListTagWithCounts(std::function<void(QList<Tag>)> sink) {
     MyDatabase* database = &m_database;
-    return m_database.watchListTagRows([database, sink = std::move(sink)](QList<TagRow> rows) {
+    return m_tags.watchListTagRows([database, sink = std::move(sink)](QList<TagRow> rows) {
         QHash<QString, qint64> counts;
-        for (const TagCountRow& count : database->listTagWithMetaCardCounts()) {
+        for (const TagCountRow& count : TagTables(*database).listTagWithMetaCardCounts()) {
             counts.insert(count.tagId, count.count);
         }
         QList<Tag> tags;
         tags.reserve(rows.size());
         for (const TagRow& row : rows) {
-            tags.append(Tag::fromRow(row, counts.value(row.id, 0)));
+            tags.append(tagFromRow(row, counts.value(row.id, 0)));
         }
         sink(std::move(tags));
     });
@@ -506,33 +512,33 @@ Subscription MetaCardRepository::watchListTagWithCounts(std::function<void(QList
 QStringList MetaCardRepository::listTagNamesByFuzzyName(const QString& name,
                                                         const QStringList& excludeNames) {
     QStringList names;
-    for (const TagNameRow& row : m_database.listTagsByFuzzyName(u'%' + name + u'%', excludeNames)) {
+    for (const TagNameRow& row : m_tags.listTagsByFuzzyName(u'%' + name + u'%', excludeNames)) {
         names.append(row.name);
     }
     return names;
 }
 
 std::optional<QString> MetaCardRepository::retrieveTagById(const QString& id) {
-    if (const auto row = m_database.retrieveTagRowById(id)) {
+    if (const auto row = m_tags.retrieveTagRowById(id)) {
         return row->name;
     }
     return std::nullopt;
 }
 
 std::optional<QString> MetaCardRepository::retrieveTagIdByName(const QString& name) {
-    if (const auto row = m_database.retrieveTagByName(name)) {
+    if (const auto row = m_tags.retrieveTagByName(name)) {
         return row->id;
     }
     return std::nullopt;
 }
 
 void MetaCardRepository::touchTagRow(const QString& name) {
-    m_database.updateTagRowUpdatedAt(name, QDateTime::currentDateTime());
+    m_tags.updateTagRowUpdatedAt(name, QDateTime::currentDateTime());
 }
 
 void MetaCardRepository::updateNameOfTagRow(const QString& name, const QString& newName) {
     try {
-        m_database.updateTagRowName(name, newName, QDateTime::currentDateTime());
+        m_tags.updateTagRowName(name, newName, QDateTime::currentDateTime());
     } catch (const std::exception& error) {
         logger.error(QStringLiteral("updateNameOfTagRow failed"),
                      {{QStringLiteral("name"), name},
@@ -544,68 +550,70 @@ void MetaCardRepository::updateNameOfTagRow(const QString& name, const QString& 
 // ---- Writing cards -----------------------------------------------------------------------
 
 void MetaCardRepository::createOrUpdateMetaCard(const MetaCard& card) {
-    logger.info(QStringLiteral("createOrUpdateMetaCard ") + card.toString());
+    logger.info([&] { return QStringLiteral("createOrUpdateMetaCard ") + card.toString(); });
     MetaCard stored = card;
-    const std::optional<QString> oldTitle = m_database.retrieveTitleOfMetaCardRow(card.id);
+    const std::optional<QString> oldTitle = m_cards.retrieveTitleOfMetaCardRow(card.id);
     if (oldTitle && *oldTitle != card.title) {
-        logger.info(QStringLiteral("update referenced title from [[") + *oldTitle +
-                    QStringLiteral("]] to [[") + card.title + QStringLiteral("]] of ") + card.id);
+        logger.info([&] {
+            return QStringLiteral("update referenced title from [[") + *oldTitle +
+                   QStringLiteral("]] to [[") + card.title + QStringLiteral("]] of ") + card.id;
+        });
         const QString oldReference = QStringLiteral("[[") + *oldTitle + QStringLiteral("]]");
         const QString newReference = QStringLiteral("[[") + card.title + QStringLiteral("]]");
-        m_database.updateReferencedMetaCardsByChangedTitle(oldReference, newReference, card.id);
+        m_cards.updateReferencedMetaCardsByChangedTitle(oldReference, newReference, card.id);
         // A card that refers to itself.
         stored.content = stored.content.toString().replace(oldReference, newReference);
     }
-    m_database.createOrUpdateMetaCardRow(stored.toMetaCardRow());
+    m_cards.createOrUpdateMetaCardRow(toMetaCardRow(stored));
 
     QList<TagRowValues> tagRows;
     tagRows.reserve(card.tags.size());
     for (const QString& name : card.tags) {
         tagRows.append({.name = name});
     }
-    m_database.batchCreateOrUpdateTagRow(tagRows);
+    m_tags.batchCreateOrUpdateTagRow(tagRows);
     QHash<QString, QString> tagIds;
     if (!card.tags.isEmpty()) {
-        for (const TagRow& row : m_database.listTagsByName(card.tags)) {
+        for (const TagRow& row : m_tags.listTagsByName(card.tags)) {
             tagIds.insert(row.name, row.id);
         }
     }
-    m_database.deleteTagsOfMetaCard(card.id);
+    m_tags.deleteTagsOfMetaCard(card.id);
     QList<MetaCardTagRowValues> links;
     links.reserve(card.tags.size());
     for (const QString& name : card.tags) {
         links.append({.metaCardId = card.id, .tagId = tagIds.value(name)});
     }
-    m_database.batchCreateOrUpdateMetaCardTagRow(links);
+    m_tags.batchCreateOrUpdateMetaCardTagRow(links);
 
-    m_database.deleteParentsOfMetaCard(card.id);
+    m_cards.deleteParentsOfMetaCard(card.id);
     QList<EdgeRowValues> edges;
     edges.reserve(card.from.size());
     for (const MetaCardReference& parent : card.from) {
         edges.append({.metaCardId = card.id, .parentMetaCardId = parent.id()});
     }
-    m_database.batchCreateOrUpdateEdgeRow(edges);
+    m_cards.batchCreateOrUpdateEdgeRow(edges);
 
-    m_database.deleteReferencesOfMetaCard(card.id);
+    m_cards.deleteReferencesOfMetaCard(card.id);
     QList<ReferenceRowValues> references;
     references.reserve(card.references.size());
     for (const MetaCardReference& referred : card.references) {
         references.append({.metaCardId = card.id, .referenceMetaCardId = referred.id()});
     }
-    m_database.batchCreateOrUpdateReferenceRow(references);
+    m_cards.batchCreateOrUpdateReferenceRow(references);
 }
 
 void MetaCardRepository::touchMetaCardRow(const QString& id) {
-    m_database.updateMetaCardRowUpdatedAt(id, QDateTime::currentDateTime().addSecs(-5));
+    m_cards.updateMetaCardRowUpdatedAt(id, QDateTime::currentDateTime().addSecs(-5));
 }
 
 void MetaCardRepository::deleteMetaCardById(const QString& id) {
-    logger.info(QStringLiteral("Delete metaCard: ") + id);
+    logger.info([&] { return QStringLiteral("Delete metaCard: ") + id; });
     m_database.transaction([&] {
-        m_database.deleteMetaCardRowById(id);
-        m_database.deleteTagsOfMetaCard(id);
-        m_database.deleteParentsOfMetaCard(id);
-        m_database.deleteReferencesOfMetaCard(id);
+        m_cards.deleteMetaCardRowById(id);
+        m_tags.deleteTagsOfMetaCard(id);
+        m_cards.deleteParentsOfMetaCard(id);
+        m_cards.deleteReferencesOfMetaCard(id);
     });
 }
 
@@ -633,11 +641,12 @@ std::optional<MetaCard> MetaCardRepository::loadFromStorage(qint64 cardUpdatedAt
         const QJsonValue timestamp = json.value(kCacheTimestampKey);
         stale = (timestamp.isDouble() ? timestamp.toInteger(-1) : -1) < cardUpdatedAt;
     }
-    logger.info(QStringLiteral("loadFromStorage json ") + text +
-                QStringLiteral(" cardUpdatedAt: ") + QString::number(cardUpdatedAt) +
-                QStringLiteral(" isAdd: ") +
-                (isAdd ? QStringLiteral("true") : QStringLiteral("false")) + u' ' +
-                (stale ? QStringLiteral("true") : QStringLiteral("false")));
+    logger.info([&] {
+        return QStringLiteral("loadFromStorage json ") + text + QStringLiteral(" cardUpdatedAt: ") +
+               QString::number(cardUpdatedAt) + QStringLiteral(" isAdd: ") +
+               (isAdd ? QStringLiteral("true") : QStringLiteral("false")) + u' ' +
+               (stale ? QStringLiteral("true") : QStringLiteral("false"));
+    });
     if (stale || !document.isObject()) {
         return std::nullopt;
     }

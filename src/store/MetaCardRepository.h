@@ -2,8 +2,10 @@
 
 #include "model/MetaCard.h"
 #include "model/Tag.h"
+#include "store/CardTables.h"
 #include "store/QueryRows.h"
 #include "store/Subscription.h"
+#include "store/TagTables.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +27,7 @@ public:
     inline static const QString kCacheTimestampKey = QStringLiteral("cacheTimestamp");
 
     using CardsSink = std::function<void(QList<MetaCard>)>;
-    // Starts a watched read of card rows (for example MyDatabase::watchListMetaCards).
+    // Starts a watched read of card rows (for example CardTables::watchListMetaCards).
     using RowSource = std::function<Subscription(std::function<void(QList<MetaCardRow>)>)>;
 
     MetaCardRepository(MyDatabase& database, DraftStorage& drafts);
@@ -78,7 +80,7 @@ public:
                                     const QList<MetaCardTagJoinRow>& tags,
                                     const QList<EdgeJoinRow>& edges,
                                     const QList<ReferenceJoinRow>& references);
-    // Gives cards read without relations (MyDatabase::listMetaCardsWithoutRelations) their
+    // Gives cards read without relations (AllCardsReader::listMetaCardsWithoutRelations) their
     // relations in place, from the relation reads over every card, whose links give positions
     // in `cards`. Short cards share the cards' id and title texts.
     static void supplyRelations(QList<MetaCard>& cards, const CardTagLinks& tags,
@@ -93,5 +95,7 @@ private:
     Subscription convertRows(const RowSource& rows, CardsSink sink);
 
     MyDatabase& m_database;
+    CardTables m_cards;
+    TagTables m_tags;
     DraftStorage& m_drafts;
 };

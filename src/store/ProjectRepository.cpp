@@ -2,6 +2,7 @@
 
 #include "shell/Logger.h"
 #include "store/MyDatabase.h"
+#include "store/RowForms.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,49 +10,50 @@
 Subscription ProjectRepository::watchListProjectsWithCounts(
     std::function<void(QList<Project>)> sink) {
     MyDatabase* database = &m_database;
-    return m_database.watchListProjectRows(
+    return m_tables.watchListProjectRows(
         [database, sink = std::move(sink)](QList<ProjectRow> rows) {
             QHash<QString, qint64> counts;
-            for (const ProjectCountRow& count : database->listProjectsWithMetaCardCounts()) {
+            for (const ProjectCountRow& count :
+                 ProjectTables(*database).listProjectsWithMetaCardCounts()) {
                 counts.insert(count.projectId, count.count);
             }
             QList<Project> projects;
             projects.reserve(rows.size());
             for (const ProjectRow& row : rows) {
-                projects.append(Project::fromRow(row, counts.value(row.id, 0)));
+                projects.append(projectFromRow(row, counts.value(row.id, 0)));
             }
             sink(std::move(projects));
         });
 }
 
 Project ProjectRepository::retrieveProjectById(const QString& id) {
-    return Project::fromRow(m_database.retrieveProjectsById(id), 0);
+    return projectFromRow(m_tables.retrieveProjectsById(id), 0);
 }
 
 void ProjectRepository::createOrUpdateProject(const Project& project) {
-    logger.info(QStringLiteral("createOrUpdateMetaCard ") + project.toString());
-    m_database.createOrUpdateProjectRow(project.toRow());
+    logger.info([&] { return QStringLiteral("createOrUpdateMetaCard ") + project.toString(); });
+    m_tables.createOrUpdateProjectRow(toProjectRow(project));
     listener.increment();
 }
 
 void ProjectRepository::updateProjectNameById(const QString& projectId, const QString& newName) {
-    m_database.updateProjectNameById(newName, projectId);
+    m_tables.updateProjectNameById(newName, projectId);
     listener.increment();
 }
 
 bool ProjectRepository::hasDuplicatedProjectName(const Project& project) {
-    return m_database.hasDuplicatedProjectName(project.name, project.id);
+    return m_tables.hasDuplicatedProjectName(project.name, project.id);
 }
 
 void ProjectRepository::deleteProject(const QString& projectId) {
-    m_database.deleteProjectWithMetaCards(projectId);
+    m_tables.deleteProjectWithMetaCards(projectId);
     listener.increment();
 }
 
 QList<MetaCard> ProjectRepository::listMetaCardsByProjectId(const QString& projectId,
                                                             const QList<MetaCard>& cards) {
     QSet<QString> members;
-    for (const MetaCardProjectRow& row : m_database.listMetaCardsByProjectId(projectId)) {
+    for (const MetaCardProjectRow& row : m_tables.listMetaCardsByProjectId(projectId)) {
         members.insert(row.metaCardId);
     }
     QList<MetaCard> out;
@@ -64,7 +66,7 @@ QList<MetaCard> ProjectRepository::listMetaCardsByProjectId(const QString& proje
 }
 
 QStringList ProjectRepository::listProjectIdsOfMetaCard(const QString& metaCardId) {
-    return m_database.listProjectIdsOfMetaCard(metaCardId);
+    return m_tables.listProjectIdsOfMetaCard(metaCardId);
 }
 
 void ProjectRepository::batchCreateOrUpdateMetaCardProjectRow(
@@ -72,23 +74,23 @@ void ProjectRepository::batchCreateOrUpdateMetaCardProjectRow(
     QList<MetaCardProjectRowValues> rows;
     rows.reserve(memberships.size());
     for (const MetaCardProject& membership : memberships) {
-        rows.append(membership.toRow());
+        rows.append(toMetaCardProjectRow(membership));
     }
-    m_database.batchCreateOrUpdateMetaCardProjectRow(rows);
+    m_tables.batchCreateOrUpdateMetaCardProjectRow(rows);
     listener.increment();
     metaCardsListener.increment();
 }
 
 void ProjectRepository::deleteMetaCardOfProject(const QString& projectId,
                                                 const QString& metaCardId) {
-    m_database.deleteMetaCardOfProject(projectId, metaCardId);
+    m_tables.deleteMetaCardOfProject(projectId, metaCardId);
     listener.increment();
     metaCardsListener.increment();
 }
 
 void ProjectRepository::deleteMetaCardFromProjects(const QString& metaCardId) {
-    for (const QString& projectId : m_database.listProjectIdsOfMetaCard(metaCardId)) {
-        m_database.deleteMetaCardOfProject(projectId, metaCardId);
+    for (const QString& projectId : m_tables.listProjectIdsOfMetaCard(metaCardId)) {
+        m_tables.deleteMetaCardOfProject(projectId, metaCardId);
     }
     listener.increment();
     metaCardsListener.increment();

@@ -4,6 +4,7 @@
 #include "project/MetaCardProject.h"
 #include "project/Project.h"
 #include "store/ChangeCounter.h"
+#include "store/ProjectTables.h"
 #include "store/Subscription.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ class MyDatabase;
 // counters the project screens watch.
 class ProjectRepository {
 public:
-    explicit ProjectRepository(MyDatabase& database) : m_database(database) {}
+    explicit ProjectRepository(MyDatabase& database) : m_database(database), m_tables(database) {}
 
     // Every project with its member count, most recently updated first; again after each
     // change of the project table.
@@ -49,4 +50,5 @@ public:
 
 private:
     MyDatabase& m_database;
+    ProjectTables m_tables;
 };

@@ -1,6 +1,8 @@
 #include "store/TrashRepository.h"
 
 #include "store/MyDatabase.h"
+#include "store/RowForms.h"
+#include "store/TrashTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,26 +36,26 @@ QStringList TrashRepository::parseTags(const QString& tags, const QString& id) {
 }
 
 void TrashRepository::createDeletedMetaCard(const MetaCard& card) {
-    m_database.createDeletedMetaCardRow(card.toDeletedMetaCardRow());
+    TrashTable(m_database).createDeletedMetaCardRow(toDeletedMetaCardRow(card));
 }
 
 Subscription TrashRepository::watchListDeletedMetaCard(std::function<void(QList<MetaCard>)> sink) {
-    return m_database.watchListDeletedMetaCards(
-        [sink = std::move(sink)](QList<MetaCardTrashRow> rows) {
+    return TrashTable(m_database)
+        .watchListDeletedMetaCards([sink = std::move(sink)](QList<MetaCardTrashRow> rows) {
             QList<MetaCard> cards;
             cards.reserve(rows.size());
             for (const MetaCardTrashRow& row : rows) {
-                cards.append(MetaCard::fromRow(row, {}, {}, {}, parseTags(row.tags, row.id), {}));
+                cards.append(metaCardFromTrashRow(row, parseTags(row.tags, row.id)));
             }
             sink(std::move(cards));
         });
 }
 
 void TrashRepository::deleteDeletedMetaCardById(const QString& id) {
-    m_database.deleteDeletedMetaCardRowById(id);
+    TrashTable(m_database).deleteDeletedMetaCardRowById(id);
 }
 
 void TrashRepository::clear() {
-    m_database.clearTrash();
+    TrashTable(m_database).clearTrash();
     m_database.vacuum();
 }

@@ -6,9 +6,11 @@
 #include "model/HumanizedTime.h"
 #include "model/Id.h"
 #include "shell/ServiceRegistry.h"
+#include "store/CardTables.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/TagTables.h"
 
 #include "shell/DelayForResponse.h"
 
@@ -155,7 +157,8 @@ private slots:
 
     void newChildTouchesFirstParent() {
         const MetaCard parent = store({.title = "P"});
-        m_db->updateMetaCardRowUpdatedAt(parent.id, QDateTime::currentDateTime().addDays(-3));
+        CardTables(*m_db).updateMetaCardRowUpdatedAt(parent.id,
+                                                     QDateTime::currentDateTime().addDays(-3));
         const MetaCard other = store({.title = "Q"});
         auto controller = open({.from = {parent, other}});
         QCOMPARE(controller->fromTitles(), (QStringList{"P", "Q"}));
@@ -172,7 +175,7 @@ private slots:
     void failedWriteRollsBackTheWholeSave() {
         const MetaCard parent = store({.title = "P"});
         const QDateTime oldTime = QDateTime::currentDateTime().addDays(-3);
-        m_db->updateMetaCardRowUpdatedAt(parent.id, oldTime);
+        CardTables(*m_db).updateMetaCardRowUpdatedAt(parent.id, oldTime);
         m_db->connection().execute(
             "CREATE TRIGGER refuse_boom BEFORE INSERT ON meta_card_rows WHEN NEW.title = 'Boom' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -187,7 +190,7 @@ private slots:
         QVERIFY(m_repo->listMetaCardsByTitles({"Missing", "Boom"}).isEmpty());
         QCOMPARE(*m_repo->retrieveMetaCardById(parent.id)->updatedAt,
                  QDateTime::fromSecsSinceEpoch(oldTime.toSecsSinceEpoch()));
-        QVERIFY(m_db->listMetaCardTagRowsByCardIds({controller->cardId()}).isEmpty());
+        QVERIFY(TagTables(*m_db).listMetaCardTagRowsByCardIds({controller->cardId()}).isEmpty());
         // The work is not lost: the draft still comes.
         QTRY_COMPARE(draft(MetaCardRepository::kAddedMetaCardKey).value("title").toString(),
                      QString("Boom"));

@@ -189,43 +189,11 @@ private slots:
                  "Tag{id: t, name: news, createdAt: 2023-05-01T10:20:30.000, updatedAt: "
                  "2023-06-01T10:20:30.000}");
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, Tag::fromJson(parseObject(R"({"count": "3"})")));
-        const Tag fromRow = Tag::fromRow(
-            TagRow{
-                .id = "t", .name = "news", .createdAt = tag.createdAt, .updatedAt = tag.updatedAt},
-            3);
-        QCOMPARE(fromRow, tag);
 
         const MetaCardReference ref("i", "T");
         QCOMPARE(MetaCardReference::fromJson(ref.toJson()), ref);
         QVERIFY(!(ref == MetaCardReference("i", "U")));
         QCOMPARE(ref.toString(), "MetaCardReference{id: i, title: T}");
-    }
-
-    void rowForms() {
-        const QDateTime created = local(2023, 5, 1, 10, 20, 30);
-        const MetaCardTrashRow trash{.id = "d",
-                                     .tags = R"(["a"])",
-                                     .title = "T",
-                                     .content = "C",
-                                     .createdAt = created,
-                                     .updatedAt = created.addDays(1)};
-        const MetaCard card = MetaCard::fromRow(trash, {}, {}, {}, {"a"}, {});
-        QCOMPARE(card.id, "d");
-        QCOMPARE(card.updatedAt, created.addDays(1));
-
-        const QDateTime before = QDateTime::currentDateTime();
-        const MetaCardTrashRowValues deleted = card.toDeletedMetaCardRow();
-        QCOMPARE(deleted.tags, QString(R"(["a"])"));
-        QCOMPARE(deleted.createdAt, created);
-        QVERIFY(deleted.updatedAt && *deleted.updatedAt >= before);
-
-        const MetaCard unsaved{.title = "T"};
-        QVERIFY(!unsaved.toDeletedMetaCardRow().tags);
-        const MetaCardRowValues row = unsaved.toMetaCardRow();
-        QCOMPARE(row.id, unsaved.id);
-        QVERIFY(!row.createdAt);
-        QVERIFY(row.updatedAt && *row.updatedAt >= before);
-        QVERIFY(!row.syncStatus && !row.syncedAt);
     }
 
     void humanized_data() {

@@ -52,14 +52,14 @@ private slots:
         const QString stored =
             R"([{"id":"f","type":"folder","properties":{"title":"F","expanded":false},)"
             R"("children":[{"id":"c","type":"meta_card","properties":{},"children":[]}]}])";
-        const Project project =
-            Project::fromRow(ProjectRow{.id = "p", .name = "P", .tree = stored});
+        Project project{.id = "p", .name = "P"};
+        project.tree = project.readTree(stored);
         QCOMPARE(project.tree.size(), 1);
         QCOMPARE(project.tree[0].folderName(), "F");
         QCOMPARE(project.tree[0].children[0].id, "c");
         QCOMPARE(project.tree[0].children[0].type, TreeNode::kMetaCard);
         // Written back with the keys in their order: id, type, properties, children.
-        QCOMPARE(*project.toRow().tree,
+        QCOMPARE(project.treeText(),
                  R"([{"id":"f","type":"folder","properties":{"expanded":false,"title":"F"},)"
                  R"("children":[{"id":"c","type":"meta_card","properties":{},"children":[]}]}])");
     }
@@ -72,11 +72,12 @@ private slots:
             R"("children":[{"id":"inner","type":"folder","properties":{"title":"I"},"children":)"
             R"([{"id":"c","type":"meta_card","properties":{},"children":[]}]},)"
             R"({"id":"w","type":"widget","properties":{},"children":[]}]}])";
-        const Project project = Project::fromRow(ProjectRow{.id = "p", .tree = stored});
-        const QString written = *project.toRow().tree;
+        Project project{.id = "p"};
+        project.tree = project.readTree(stored);
+        const QString written = project.treeText();
         QCOMPARE(QJsonDocument::fromJson(written.toUtf8()),
                  QJsonDocument::fromJson(stored.toUtf8()));
-        QCOMPARE(Project::fromRow(ProjectRow{.id = "p", .tree = written}).tree, project.tree);
+        QCOMPARE(project.readTree(written), project.tree);
 
         // Syncing touches only card nodes inside folders.
         Project synced = project;
@@ -87,13 +88,14 @@ private slots:
 
     void nodeWithoutIdGetsAFreshIdAtEveryRead() {
         const QString stored = R"([{"type":"folder","children":[{"type":"meta_card"}]}])";
-        const Project first = Project::fromRow(ProjectRow{.tree = stored});
-        const Project second = Project::fromRow(ProjectRow{.tree = stored});
-        QCOMPARE(first.tree[0].id.size(), 21);
-        QVERIFY(first.tree[0].id != second.tree[0].id);
-        QVERIFY(first.tree[0].properties.isEmpty());
-        QCOMPARE(first.tree[0].children.size(), 1);
-        QVERIFY(first.tree[0].children[0].children.isEmpty());
+        const Project project;
+        const QList<TreeNode> first = project.readTree(stored);
+        const QList<TreeNode> second = project.readTree(stored);
+        QCOMPARE(first[0].id.size(), 21);
+        QVERIFY(first[0].id != second[0].id);
+        QVERIFY(first[0].properties.isEmpty());
+        QCOMPARE(first[0].children.size(), 1);
+        QVERIFY(first[0].children[0].children.isEmpty());
     }
 
     void unreadableTreeReadsAsEmpty_data() {
@@ -111,16 +113,14 @@ private slots:
         QFETCH(QString, stored);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Project p \\(P\\): the folder tree"));
-        const Project project =
-            Project::fromRow(ProjectRow{.id = "p", .name = "P", .tree = stored}, 4);
-        QVERIFY(project.tree.isEmpty());
-        QCOMPARE(project.count, 4);
-        QCOMPARE(project.name, "P");
+        const Project project{.id = "p", .name = "P"};
+        QVERIFY(project.readTree(stored).isEmpty());
     }
 
     void emptyTreeTextIsQuietlyEmpty() {
-        QVERIFY(Project::fromRow(ProjectRow{.id = "p"}).tree.isEmpty());
-        QCOMPARE(*Project::fromRow(ProjectRow{.id = "p"}).toRow().tree, "[]");
+        const Project project{.id = "p"};
+        QVERIFY(project.readTree("").isEmpty());
+        QCOMPARE(project.treeText(), "[]");
     }
 
     void folderName() {
@@ -139,7 +139,7 @@ private slots:
         }
     }
 
-    void newProjectAndRows() {
+    void newProject() {
         const QDateTime before = QDateTime::currentDateTime();
         const Project project = Project::fromName("  Plan  ");
         QCOMPARE(project.name, "Plan");
@@ -148,25 +148,10 @@ private slots:
         QVERIFY(project.tree.isEmpty());
         QVERIFY(project.createdAt >= before && project.updatedAt == project.createdAt);
 
-        Project old = project;
-        old.createdAt = before.addDays(-3);
-        old.updatedAt = before.addDays(-2);
-        const ProjectRowValues row = old.toRow();
-        QCOMPARE(row.id, project.id);
-        QCOMPARE(row.name, "Plan");
-        QCOMPARE(row.createdAt, before.addDays(-3));
-        QVERIFY(*row.updatedAt >= before);
-
-        const QJsonObject json = old.toJson();
+        const QJsonObject json = project.toJson();
         QCOMPARE(json.keys(),
                  (QStringList{"count", "createdAt", "id", "name", "tree", "updatedAt"}));
         QVERIFY(json.value("tree").isArray());
-
-        const MetaCardProjectRowValues link =
-            MetaCardProject{.metaCardId = "c", .projectId = "p"}.toRow();
-        QCOMPARE(link.metaCardId, "c");
-        QCOMPARE(link.projectId, "p");
-        QVERIFY(!link.usedAt && !link.id && !link.createdAt);
     }
 
     void folderEditing() {

@@ -1,9 +1,12 @@
 #include "../model/CardTitles.h"
 #include "model/Id.h"
+#include "store/AllCardsReader.h"
 #include "store/CardPositions.h"
+#include "store/CardTables.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/TagTables.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -51,14 +54,14 @@ private slots:
     }
 
     void tagsAreSharedByName() {
-        m_db->batchCreateOrUpdateTagRow({{.id = QString("tagA"), .name = QString("a")}});
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.id = QString("tagA"), .name = QString("a")}});
         const MetaCard card = save({.title = "T", .content = "body", .tags = {"a", "b"}});
         QStringList names = card.tags;  // in the order SQLite returns the links
         names.sort();
         QCOMPARE(names, (QStringList{"a", "b"}));
         QCOMPARE(*m_repo->retrieveTagIdByName("a"), QStringLiteral("tagA"));
         QVERIFY(m_repo->retrieveTagIdByName("b"));
-        QCOMPARE(m_db->listMetaCardTagRowsByCardIds({card.id}).size(), 2);
+        QCOMPARE(TagTables(*m_db).listMetaCardTagRowsByCardIds({card.id}).size(), 2);
         QCOMPARE(*m_repo->retrieveTagById("tagA"), QStringLiteral("a"));
 
         // Dropping every tag keeps the tag rows, with a count of 0.
@@ -103,7 +106,7 @@ private slots:
         child.from.clear();
         child = save(child);
         QVERIFY(child.from.isEmpty());
-        QVERIFY(m_db->listEdgeRowsWithCardByCardIds({child.id}).isEmpty());
+        QVERIFY(CardTables(*m_db).listEdgeRowsWithCardByCardIds({child.id}).isEmpty());
 
         // Delete the parent of a child: the child shows no parent; restoring brings it back.
         child.from = {shortCard(parent)};
@@ -119,8 +122,8 @@ private slots:
     void failedSaveInTransactionLeavesNothing() {
         const MetaCard card{.title = QString(513, u'x'), .content = "", .tags = {"t"}};
         QVERIFY_THROWS_EXCEPTION(InvalidDataError, save(card));
-        QVERIFY(m_db->listMetaCards().isEmpty());
-        QVERIFY(m_db->listTagRows().isEmpty());
+        QVERIFY(CardTables(*m_db).listMetaCards().isEmpty());
+        QVERIFY(TagTables(*m_db).listTagRows().isEmpty());
     }
 
     void allCardsWatchFollowsEveryTable() {
@@ -147,8 +150,8 @@ private slots:
         QCOMPARE(titlesOf(cards[0].from), QStringList{"P"});
 
         // A change of the tag links alone gives a new list from the same cards.
-        m_db->batchCreateOrUpdateTagRow({{.id = QString("ty"), .name = QString("y")}});
-        m_db->batchCreateOrUpdateMetaCardTagRow(
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.id = QString("ty"), .name = QString("y")}});
+        TagTables(*m_db).batchCreateOrUpdateMetaCardTagRow(
             {{.metaCardId = parent.id, .tagId = QString("ty")}});
         settle();
         QCOMPARE(lists.last()[1].tags.size(), 2);
@@ -196,8 +199,8 @@ private slots:
     // Cards with the same tags in the same order share one list of names.
     void cardsWithTheSameTagsShareOneList() {
         // Within a card the tags come in the order of their ids.
-        m_db->batchCreateOrUpdateTagRow({{.id = QString("t1"), .name = QString("x")},
-                                         {.id = QString("t2"), .name = QString("y")}});
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.id = QString("t1"), .name = QString("x")},
+                                                    {.id = QString("t2"), .name = QString("y")}});
         save({.title = "A", .content = "", .tags = {"x", "y"}});
         save({.title = "B", .content = "", .tags = {"x", "y"}});
         save({.title = "C", .content = "", .tags = {"x"}});
@@ -248,13 +251,15 @@ private slots:
             return out;
         };
         for (int round = 0; round < 2; ++round) {
-            MyDatabase::AllCards all = m_db->listAllCards();
+            AllCardsReader::AllCards all = AllCardsReader(*m_db).listAllCards();
             QVERIFY(all.links);
             const CardPositions positions(all.cards);
-            QCOMPARE(pairs(all.links->edges), pairs(m_db->listAllEdgeLinks(positions)));
-            QCOMPARE(pairs(all.links->references), pairs(m_db->listAllReferenceLinks(positions)));
+            QCOMPARE(pairs(all.links->edges),
+                     pairs(AllCardsReader(*m_db).listAllEdgeLinks(positions)));
+            QCOMPARE(pairs(all.links->references),
+                     pairs(AllCardsReader(*m_db).listAllReferenceLinks(positions)));
             QCOMPARE(taggedPairs(all.links->tags),
-                     taggedPairs(m_db->listAllMetaCardTagLinks(positions)));
+                     taggedPairs(AllCardsReader(*m_db).listAllMetaCardTagLinks(positions)));
             QCOMPARE(all.links->edges.size(), size_t(1 + round));
             // A committed write between two loads is seen by the second connection.
             save({.title = "D", .content = "", .from = {shortCard(parent)}});
@@ -263,7 +268,7 @@ private slots:
         // Inside a transaction the second connection would not see the uncommitted rows.
         m_db->transaction([&] {
             save({.title = "E", .content = ""});
-            QVERIFY(!m_db->listAllCards().links);
+            QVERIFY(!AllCardsReader(*m_db).listAllCards().links);
         });
     }
 
@@ -274,8 +279,9 @@ private slots:
         Subscription watch = m_repo->watchRetrieveMetaCardById(
             card.id, [&](MetaCard c) { seen.append(c.title + ":" + c.tags.join(',')); });
         QCOMPARE(seen, QStringList{"A:"});
-        m_db->batchCreateOrUpdateTagRow({{.id = QString("t"), .name = QString("t")}});
-        m_db->batchCreateOrUpdateMetaCardTagRow({{.metaCardId = card.id, .tagId = QString("t")}});
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.id = QString("t"), .name = QString("t")}});
+        TagTables(*m_db).batchCreateOrUpdateMetaCardTagRow(
+            {{.metaCardId = card.id, .tagId = QString("t")}});
         settle();
         QCOMPARE(seen.size(), 1);  // tag links alone do not produce it again
         m_repo->touchMetaCardRow(card.id);

@@ -1,5 +1,6 @@
 #include "model/Id.h"
 #include "store/ConfigService.h"
+#include "store/ConfigTable.h"
 #include "store/MyDatabase.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ private:
     std::unique_ptr<MyDatabase> m_db;
 
     QString stored(const QString& key) {
-        for (const ConfigRow& row : m_db->listConfigRows()) {
+        for (const ConfigRow& row : ConfigTable(*m_db).listConfigRows()) {
             if (row.id == key) {
                 return row.value;
             }
@@ -78,7 +79,7 @@ private slots:
     }
 
     void messyStoredValueAndProjects() {
-        m_db->createOrUpdateConfigRow(
+        ConfigTable(*m_db).createOrUpdateConfigRow(
             {.id = QString("project_stick_to_top_ids"), .value = QString(" , a,,b ")});
         QCOMPARE(ConfigService::pinnedProjects(), (QStringList{" a", "b"}));
         const int watchBefore = ConfigService::watch().value();

@@ -1,6 +1,7 @@
 #include "model/Id.h"
 #include "store/MyDatabase.h"
 #include "store/ProjectRepository.h"
+#include "store/ProjectTables.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +33,7 @@ private:
     // A project last saved `minutes` ago.
     void storedProject(const QString& id, const QString& name, int minutes) {
         const QDateTime when = QDateTime::currentDateTime().addSecs(-60 * minutes);
-        m_db->createOrUpdateProjectRow(
+        ProjectTables(*m_db).createOrUpdateProjectRow(
             {.id = id, .name = name, .createdAt = when, .updatedAt = when});
     }
 
@@ -51,12 +52,12 @@ private slots:
         storedProject("p1", "One", 2);
         storedProject("p2", "Two", 1);
         const QDateTime firstAdded(QDate(2024, 1, 1), QTime(8, 0));
-        m_db->batchCreateOrUpdateMetaCardProjectRow(
+        ProjectTables(*m_db).batchCreateOrUpdateMetaCardProjectRow(
             {{.metaCardId = QString("c1"), .projectId = QString("p1"), .createdAt = firstAdded}});
         m_repo->batchCreateOrUpdateMetaCardProjectRow(
             {{.metaCardId = "c1", .projectId = "p1"}, {.metaCardId = "c2", .projectId = "p1"}});
         m_repo->batchCreateOrUpdateMetaCardProjectRow({{.metaCardId = "c1", .projectId = "p1"}});
-        const QList<MetaCardProjectRow> rows = m_db->listMetaCardsByProjectId("p1");
+        const QList<MetaCardProjectRow> rows = ProjectTables(*m_db).listMetaCardsByProjectId("p1");
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.last().metaCardId, QStringLiteral("c1"));  // added first, kept as it was
         QCOMPARE(rows.last().createdAt, firstAdded);
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(m_repo->listProjectIdsOfMetaCard("c2"), QStringList{"p1"});
 
         m_repo->deleteProject("p1");
-        QVERIFY(m_db->listMetaCardsByProjectId("p1").isEmpty());
+        QVERIFY(ProjectTables(*m_db).listMetaCardsByProjectId("p1").isEmpty());
         QCOMPARE(namesOf(listed()), QStringList{"Two:0"});
         QVERIFY_THROWS_EXCEPTION(StoreError, m_repo->retrieveProjectById("p1"));
     }

@@ -1,6 +1,11 @@
 #include "model/Id.h"
+#include "store/CardTables.h"
+#include "store/ConfigTable.h"
 #include "store/MyDatabase.h"
+#include "store/ProjectTables.h"
 #include "store/Sqlite.h"
+#include "store/TagTables.h"
+#include "store/TrashTable.h"
 
 #include <sqlite3.h>
 
@@ -33,7 +38,7 @@ private:
     // A card with a fixed id and update time.
     void card(const QString& id, const QString& title, int minute = 0,
               const QString& content = {}) {
-        m_db->createOrUpdateMetaCardRow(
+        CardTables(*m_db).createOrUpdateMetaCardRow(
             {.id = id, .title = title, .content = content, .updatedAt = at(minute)});
     }
 
@@ -71,17 +76,18 @@ private slots:
     }
 
     void insertDefaultsAndUpsertOfGivenColumns() {
-        m_db->createOrUpdateMetaCardRow({.title = QString("A"), .content = QString("a")});
-        const MetaCardRow made = m_db->listMetaCards().value(0);
+        CardTables(*m_db).createOrUpdateMetaCardRow(
+            {.title = QString("A"), .content = QString("a")});
+        const MetaCardRow made = CardTables(*m_db).listMetaCards().value(0);
         QCOMPARE(made.id.size(), Id::kLength);
         QVERIFY(qAbs(made.createdAt.secsTo(QDateTime::currentDateTime())) < 5);
         QCOMPARE(made.syncedAt, made.createdAt);
         QCOMPARE(made.syncStatus, 0);
 
         // An update touches exactly the given columns: the insert defaults are not applied.
-        m_db->createOrUpdateMetaCardRow(
+        CardTables(*m_db).createOrUpdateMetaCardRow(
             {.id = made.id, .title = QString("A2"), .content = QString("b"), .updatedAt = at(30)});
-        const MetaCardRow updated = *m_db->retrieveMetaCardRowById(made.id);
+        const MetaCardRow updated = *CardTables(*m_db).retrieveMetaCardRowById(made.id);
         QCOMPARE(updated.title, QStringLiteral("A2"));
         QCOMPARE(updated.content, QStringLiteral("b"));
         QCOMPARE(updated.createdAt, made.createdAt);
@@ -89,9 +95,9 @@ private slots:
         QCOMPARE(updated.updatedAt, at(30));
 
         // A required column left out fails the insert.
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 m_db->createOrUpdateMetaCardRow({.title = QString("no body")}));
-        QCOMPARE(m_db->listMetaCards().size(), 1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, CardTables(*m_db).createOrUpdateMetaCardRow(
+                                                    {.title = QString("no body")}));
+        QCOMPARE(CardTables(*m_db).listMetaCards().size(), 1);
     }
 
     void fuzzyCardListing_data() {
@@ -119,7 +125,7 @@ private slots:
         card("c6", "500 g", 0);
         card("c7", "École", 0);
         card("c8", "école", 0);
-        QCOMPARE(titlesOf(m_db->listMetaCardsByFuzzyName(pattern, exclude)), titles);
+        QCOMPARE(titlesOf(CardTables(*m_db).listMetaCardsByFuzzyName(pattern, exclude)), titles);
     }
 
     void fuzzyListingsStopAtTheirLimits() {
@@ -130,11 +136,11 @@ private slots:
         for (int i = 0; i < 60; ++i) {
             tags.append({.name = QString("tag %1").arg(i), .updatedAt = at(i)});
         }
-        m_db->batchCreateOrUpdateTagRow(tags);
-        const auto cards = m_db->listMetaCardsByFuzzyName("%card%");
+        TagTables(*m_db).batchCreateOrUpdateTagRow(tags);
+        const auto cards = CardTables(*m_db).listMetaCardsByFuzzyName("%card%");
         QCOMPARE(cards.size(), 20);
         QCOMPARE(cards.first().title, QStringLiteral("card 24"));  // most recently updated first
-        const auto found = m_db->listTagsByFuzzyName("%tag%", {"tag 59", "tag 58"});
+        const auto found = TagTables(*m_db).listTagsByFuzzyName("%tag%", {"tag 59", "tag 58"});
         QCOMPARE(found.size(), 50);
         QCOMPARE(found.first().name, QStringLiteral("tag 57"));
     }
@@ -142,68 +148,69 @@ private slots:
     void listsExpandIntoParameters() {
         card("c1", "A");
         card("c2", "B");
-        QVERIFY(m_db->listMetaCardsByTitles({}).isEmpty());  // "()" is an empty list
-        QCOMPARE(m_db->listMetaCardsByTitles({"A", "B", "none"}).size(), 2);
-        QCOMPARE(m_db->listMetaCardsByFuzzyName("%", {}).size(), 2);
+        QVERIFY(CardTables(*m_db).listMetaCardsByTitles({}).isEmpty());  // "()" is an empty list
+        QCOMPARE(CardTables(*m_db).listMetaCardsByTitles({"A", "B", "none"}).size(), 2);
+        QCOMPARE(CardTables(*m_db).listMetaCardsByFuzzyName("%", {}).size(), 2);
         // Beyond SQLite's parameter limit the list travels as one JSON array.
         sqlite3_limit(m_db->connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 3);
         QStringList many = {"x", "y", "A", "z", "B"};
-        QCOMPARE(m_db->listMetaCardsByTitles(many).size(), 2);
-        QCOMPARE(m_db->listMetaCardsByFuzzyName("%", {"q", "r", "c1"}).size(), 1);
-        QCOMPARE(m_db->listEdgeRowsWithCardByCardIds(many, true).size(), 0);
+        QCOMPARE(CardTables(*m_db).listMetaCardsByTitles(many).size(), 2);
+        QCOMPARE(CardTables(*m_db).listMetaCardsByFuzzyName("%", {"q", "r", "c1"}).size(), 1);
+        QCOMPARE(CardTables(*m_db).listEdgeRowsWithCardByCardIds(many, true).size(), 0);
     }
 
     void duplicateChecks() {
         card("c1", "A");
-        QVERIFY(!m_db->hasDuplicatedTitle("A", "c1"));
-        QVERIFY(m_db->hasDuplicatedTitle("A", "other"));
+        QVERIFY(!CardTables(*m_db).hasDuplicatedTitle("A", "c1"));
+        QVERIFY(CardTables(*m_db).hasDuplicatedTitle("A", "other"));
         card("c2", "A");
-        QVERIFY(m_db->hasDuplicatedTitle("A", "c1"));
-        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->retrieveMetaCardRowByTitle("A"));
-        QVERIFY(!m_db->retrieveMetaCardRowByTitle("B"));
+        QVERIFY(CardTables(*m_db).hasDuplicatedTitle("A", "c1"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, CardTables(*m_db).retrieveMetaCardRowByTitle("A"));
+        QVERIFY(!CardTables(*m_db).retrieveMetaCardRowByTitle("B"));
 
-        m_db->createOrUpdateProjectRow({.id = QString("p1"), .name = QString("P")});
-        QVERIFY(!m_db->hasDuplicatedProjectName("P", "p1"));
-        QVERIFY(m_db->hasDuplicatedProjectName("P", "p2"));
-        QCOMPARE(m_db->retrieveProjectsById("p1").name, QStringLiteral("P"));
-        QCOMPARE(m_db->retrieveProjectsById("p1").tree, QString(""));
-        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->retrieveProjectsById("p2"));
+        ProjectTables(*m_db).createOrUpdateProjectRow({.id = QString("p1"), .name = QString("P")});
+        QVERIFY(!ProjectTables(*m_db).hasDuplicatedProjectName("P", "p1"));
+        QVERIFY(ProjectTables(*m_db).hasDuplicatedProjectName("P", "p2"));
+        QCOMPARE(ProjectTables(*m_db).retrieveProjectsById("p1").name, QStringLiteral("P"));
+        QCOMPARE(ProjectTables(*m_db).retrieveProjectsById("p1").tree, QString(""));
+        QVERIFY_THROWS_EXCEPTION(StoreError, ProjectTables(*m_db).retrieveProjectsById("p2"));
         // A second project of the same name breaks the unique index and stores nothing.
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 m_db->createOrUpdateProjectRow({.name = QString("P")}));
-        QCOMPARE(m_db->listProjectRows().size(), 1);
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, ProjectTables(*m_db).createOrUpdateProjectRow({.name = QString("P")}));
+        QCOMPARE(ProjectTables(*m_db).listProjectRows().size(), 1);
     }
 
     void insertModesOfBatches() {
-        m_db->batchCreateOrUpdateTagRow({{.id = QString("t1"), .name = QString("news")}});
-        m_db->batchCreateOrUpdateTagRow(
+        TagTables(*m_db).batchCreateOrUpdateTagRow(
+            {{.id = QString("t1"), .name = QString("news")}});
+        TagTables(*m_db).batchCreateOrUpdateTagRow(
             {{.id = QString("t2"), .name = QString("news")}, {.name = QString("other")}});
-        QCOMPARE(m_db->retrieveTagByName("news")->id, QStringLiteral("t1"));
-        QCOMPARE(m_db->listTagRows().size(), 2);
+        QCOMPARE(TagTables(*m_db).retrieveTagByName("news")->id, QStringLiteral("t1"));
+        QCOMPARE(TagTables(*m_db).listTagRows().size(), 2);
 
         card("c1", "A");
-        m_db->batchCreateOrUpdateMetaCardTagRow(
+        TagTables(*m_db).batchCreateOrUpdateMetaCardTagRow(
             {{.id = QString("l1"), .metaCardId = QString("c1"), .tagId = QString("t1")}});
-        m_db->batchCreateOrUpdateMetaCardTagRow(
+        TagTables(*m_db).batchCreateOrUpdateMetaCardTagRow(
             {{.id = QString("l2"), .metaCardId = QString("c1"), .tagId = QString("t1")}});
-        const auto links = m_db->listMetaCardTagRowsByCardIds({"c1"});
+        const auto links = TagTables(*m_db).listMetaCardTagRowsByCardIds({"c1"});
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].metaCardTag.id, QStringLiteral("l2"));  // replaced, with its id
         QCOMPARE(links[0].tag.name, QStringLiteral("news"));
-        QCOMPARE(m_db->listMetaCardTagsByTag("news").size(), 1);
-        QCOMPARE(m_db->listTagWithMetaCardCounts().size(), 1);
-        QCOMPARE(m_db->listTagWithMetaCardCounts()[0].count, 1);
+        QCOMPARE(TagTables(*m_db).listMetaCardTagsByTag("news").size(), 1);
+        QCOMPARE(TagTables(*m_db).listTagWithMetaCardCounts().size(), 1);
+        QCOMPARE(TagTables(*m_db).listTagWithMetaCardCounts()[0].count, 1);
 
         const QDateTime first = at(1);
-        m_db->batchCreateOrUpdateMetaCardProjectRow(
+        ProjectTables(*m_db).batchCreateOrUpdateMetaCardProjectRow(
             {{.metaCardId = QString("c1"), .projectId = QString("p"), .createdAt = first}});
-        m_db->batchCreateOrUpdateMetaCardProjectRow(
+        ProjectTables(*m_db).batchCreateOrUpdateMetaCardProjectRow(
             {{.metaCardId = QString("c1"), .projectId = QString("p"), .createdAt = at(2)}});
-        const auto members = m_db->listMetaCardsByProjectId("p");
+        const auto members = ProjectTables(*m_db).listMetaCardsByProjectId("p");
         QCOMPARE(members.size(), 1);
         QCOMPARE(members[0].createdAt, first);
-        QVERIFY(!members[0].usedAt);
-        QCOMPARE(m_db->listProjectIdsOfMetaCard("c1"), QStringList{"p"});
+        QVERIFY(!members[0].usedAt.isValid());
+        QCOMPARE(ProjectTables(*m_db).listProjectIdsOfMetaCard("c1"), QStringList{"p"});
     }
 
     void relationJoins() {
@@ -211,15 +218,15 @@ private slots:
         card("b", "B");
         card("c", "C");
         // a is a child of b; c is a child of a; a link to a missing card is not matched.
-        m_db->batchCreateOrUpdateEdgeRow(
+        CardTables(*m_db).batchCreateOrUpdateEdgeRow(
             {{.metaCardId = QString("a"), .parentMetaCardId = QString("b")},
              {.metaCardId = QString("c"), .parentMetaCardId = QString("a")},
              {.metaCardId = QString("a"), .parentMetaCardId = QString("gone")}});
-        const auto parents = m_db->listEdgeRowsWithCardByCardIds({"a"});
+        const auto parents = CardTables(*m_db).listEdgeRowsWithCardByCardIds({"a"});
         QCOMPARE(parents.size(), 1);
         QCOMPARE(parents[0].childId, QStringLiteral("a"));
         QCOMPARE(parents[0].parentTitle, QStringLiteral("B"));
-        const auto both = m_db->listEdgeRowsWithCardByCardIds({"a"}, true);
+        const auto both = CardTables(*m_db).listEdgeRowsWithCardByCardIds({"a"}, true);
         QCOMPARE(both.size(), 2);
         QSet<QString> children;
         for (const auto& row : both) {
@@ -228,73 +235,74 @@ private slots:
         QCOMPARE(children, (QSet<QString>{"a", "c"}));
 
         // a's body refers to b.
-        m_db->batchCreateOrUpdateReferenceRow(
+        CardTables(*m_db).batchCreateOrUpdateReferenceRow(
             {{.metaCardId = QString("a"), .referenceMetaCardId = QString("b")}});
-        const auto refs = m_db->listReferenceRowsWithCardByCardIds({"a"});
+        const auto refs = CardTables(*m_db).listReferenceRowsWithCardByCardIds({"a"});
         QCOMPARE(refs.size(), 1);
         QCOMPARE(refs[0].referencedId, QStringLiteral("a"));  // the card holding the reference
         QCOMPARE(refs[0].referenceTitle, QStringLiteral("B"));
-        QCOMPARE(m_db->listReferenceRowsWithCardByCardIds({"b"}).size(), 0);
-        QCOMPARE(m_db->listReferenceRowsWithCardByCardIds({"b"}, true).size(), 1);
+        QCOMPARE(CardTables(*m_db).listReferenceRowsWithCardByCardIds({"b"}).size(), 0);
+        QCOMPARE(CardTables(*m_db).listReferenceRowsWithCardByCardIds({"b"}, true).size(), 1);
     }
 
     void retitleRewritesOnlyReferringCards() {
         card("target", "Old");
         card("linked", "L", 1, "see [[Old]] and [[Old]]");
         card("unlinked", "U", 2, "see [[Old]]");
-        m_db->batchCreateOrUpdateReferenceRow(
+        CardTables(*m_db).batchCreateOrUpdateReferenceRow(
             {{.metaCardId = QString("linked"), .referenceMetaCardId = QString("target")}});
-        m_db->updateReferencedMetaCardsByChangedTitle("[[Old]]", "[[New]]", "target");
-        QCOMPARE(m_db->retrieveMetaCardRowById("linked")->content,
+        CardTables(*m_db).updateReferencedMetaCardsByChangedTitle("[[Old]]", "[[New]]", "target");
+        QCOMPARE(CardTables(*m_db).retrieveMetaCardRowById("linked")->content,
                  QStringLiteral("see [[New]] and [[New]]"));
-        QCOMPARE(m_db->retrieveMetaCardRowById("linked")->updatedAt, at(1));
-        QCOMPARE(m_db->retrieveMetaCardRowById("unlinked")->content, QStringLiteral("see [[Old]]"));
+        QCOMPARE(CardTables(*m_db).retrieveMetaCardRowById("linked")->updatedAt, at(1));
+        QCOMPARE(CardTables(*m_db).retrieveMetaCardRowById("unlinked")->content,
+                 QStringLiteral("see [[Old]]"));
     }
 
     void failedTransactionLeavesNothing() {
         card("c1", "A");
         QVERIFY_THROWS_EXCEPTION(InvalidDataError, m_db->transaction([&] {
-            m_db->deleteMetaCardRowById("c1");
-            m_db->batchCreateOrUpdateTagRow({{.name = QString("kept?")}});  // joins
+            CardTables(*m_db).deleteMetaCardRowById("c1");
+            TagTables(*m_db).batchCreateOrUpdateTagRow({{.name = QString("kept?")}});  // joins
             card("c2", QString(600, u'x'));
         }));
-        QCOMPARE(m_db->listMetaCards().size(), 1);
-        QVERIFY(m_db->listTagRows().isEmpty());
+        QCOMPARE(CardTables(*m_db).listMetaCards().size(), 1);
+        QVERIFY(TagTables(*m_db).listTagRows().isEmpty());
         QVERIFY(!m_db->isInTransaction());
 
         const int count = m_db->transaction([&] {
             card("c3", "C");
-            return int(m_db->listMetaCards().size());
+            return int(CardTables(*m_db).listMetaCards().size());
         });
         QCOMPARE(count, 2);
     }
 
     void deleteProjectWithItsMembers() {
-        m_db->createOrUpdateProjectRow({.id = QString("p1"), .name = QString("P")});
-        m_db->batchCreateOrUpdateMetaCardProjectRow(
+        ProjectTables(*m_db).createOrUpdateProjectRow({.id = QString("p1"), .name = QString("P")});
+        ProjectTables(*m_db).batchCreateOrUpdateMetaCardProjectRow(
             {{.metaCardId = QString("c1"), .projectId = QString("p1")},
              {.metaCardId = QString("c2"), .projectId = QString("p1")},
              {.metaCardId = QString("c1"), .projectId = QString("p2")}});
-        m_db->deleteProjectWithMetaCards("p1");
-        QVERIFY(m_db->listProjectRows().isEmpty());
-        QVERIFY(m_db->listMetaCardsByProjectId("p1").isEmpty());
-        QCOMPARE(m_db->listProjectsWithMetaCardCounts().size(), 1);
+        ProjectTables(*m_db).deleteProjectWithMetaCards("p1");
+        QVERIFY(ProjectTables(*m_db).listProjectRows().isEmpty());
+        QVERIFY(ProjectTables(*m_db).listMetaCardsByProjectId("p1").isEmpty());
+        QCOMPARE(ProjectTables(*m_db).listProjectsWithMetaCardCounts().size(), 1);
     }
 
     void clearTrashAndVacuum() {
-        m_db->createDeletedMetaCardRow(
+        TrashTable(*m_db).createDeletedMetaCardRow(
             {.id = QString("c1"), .title = QString("A"), .content = QString()});
-        QCOMPARE(m_db->listDeletedMetaCards().value(0).tags, QString(""));
-        m_db->clearTrash();
+        QCOMPARE(TrashTable(*m_db).listDeletedMetaCards().value(0).tags, QString(""));
+        TrashTable(*m_db).clearTrash();
         m_db->vacuum();
-        QVERIFY(m_db->listDeletedMetaCards().isEmpty());
+        QVERIFY(TrashTable(*m_db).listDeletedMetaCards().isEmpty());
     }
 
     void configUpsertKeepsTimes() {
-        m_db->createOrUpdateConfigRow(
+        ConfigTable(*m_db).createOrUpdateConfigRow(
             {.id = QString("k"), .value = QString("1"), .createdAt = at(1), .updatedAt = at(1)});
-        m_db->createOrUpdateConfigRow({.id = QString("k"), .value = QString("2")});
-        const ConfigRow row = m_db->listConfigRows().value(0);
+        ConfigTable(*m_db).createOrUpdateConfigRow({.id = QString("k"), .value = QString("2")});
+        const ConfigRow row = ConfigTable(*m_db).listConfigRows().value(0);
         QCOMPARE(row.value, QStringLiteral("2"));
         QCOMPARE(row.updatedAt, at(1));
     }

@@ -1,7 +1,12 @@
 #include "StoreTestSupport.h"
 
 #include "model/Id.h"
+#include "store/AllCardsReader.h"
+#include "store/CardTables.h"
+#include "store/ConfigTable.h"
 #include "store/MyDatabase.h"
+#include "store/ProjectTables.h"
+#include "store/TagTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +36,7 @@ private slots:
         const QString file = path("fresh.db");
         MyDatabase db(MyDatabase::constructDb(file));
         QVERIFY(!QFile::exists(file));  // nothing happens before the first statement
-        QCOMPARE(db.listMetaCards().size(), 0);
+        QCOMPARE(CardTables(db).listMetaCards().size(), 0);
 
         const QList<MasterRow> rows = masterRows(file);
         const QList<std::pair<QString, QString>> expected = {
@@ -133,7 +138,7 @@ private slots:
         QFETCH(QString, columns);
         const QString file = path("columns.db");
         MyDatabase db(MyDatabase::constructDb(file));
-        db.listConfigRows();
+        ConfigTable(db).listConfigRows();
         sql::Statement stmt = db.connection().prepare(
             "SELECT name, type, \"notnull\", dflt_value, pk "
             "FROM pragma_table_info(?)");
@@ -177,8 +182,8 @@ private slots:
         const QtMessageHandler previous = qInstallMessageHandler(captureInfo);
         {
             MyDatabase db(MyDatabase::constructDb(file));
-            db.listTagRows();
-            db.listTagRows();  // opening happens once
+            TagTables(db).listTagRows();
+            TagTables(db).listTagRows();  // opening happens once
         }
         qInstallMessageHandler(previous);
 
@@ -213,7 +218,7 @@ private slots:
         }
         const QtMessageHandler previous = qInstallMessageHandler(captureInfo);
         MyDatabase db(MyDatabase::constructDb(file));
-        const MyDatabase::AllCards all = db.listAllCards();
+        const AllCardsReader::AllCards all = AllCardsReader(db).listAllCards();
         qInstallMessageHandler(previous);
         QCOMPARE(userVersion(file), 3);
         QVERIFY(all.links);
@@ -225,7 +230,7 @@ private slots:
         const QString file = path("v5.db");
         makeFileAtVersion(file, 5);
         MyDatabase db(MyDatabase::constructDb(file));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.listMetaCards());  // no such table
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, CardTables(db).listMetaCards());  // no such table
         QCOMPARE(userVersion(file), 5);
         QVERIFY(masterNames(file).isEmpty());
     }
@@ -240,13 +245,14 @@ private slots:
         }
         MyDatabase db(MyDatabase::constructDb(file));
         try {
-            db.listMetaCards();
+            CardTables(db).listMetaCards();
             QFAIL("a text file opened as a database");
         } catch (const DatabaseError& error) {
             QCOMPARE(error.code(), 26);  // SQLITE_NOTADB
             QCOMPARE(error.message(), QStringLiteral("file is not a database"));
         }
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.listTagRows());  // and again, still refused
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 TagTables(db).listTagRows());  // and again, still refused
         QFile in(file);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), text);
@@ -268,13 +274,14 @@ private slots:
         MyDatabase db(MyDatabase::constructDb(path("limit.db")));
         const QString id = Id::newId();
         try {
-            db.createOrUpdateMetaCardRow({.id = id, .title = title, .content = QString("body")});
+            CardTables(db).createOrUpdateMetaCardRow(
+                {.id = id, .title = title, .content = QString("body")});
             QVERIFY(stored);
-            QCOMPARE(db.retrieveMetaCardRowById(id)->title, title);
+            QCOMPARE(CardTables(db).retrieveMetaCardRowById(id)->title, title);
         } catch (const InvalidDataError& error) {
             QVERIFY(!stored);
             QCOMPARE(error.message(), QStringLiteral("Must at most be 512 characters long."));
-            QVERIFY(!db.retrieveMetaCardRowById(id));
+            QVERIFY(!CardTables(db).retrieveMetaCardRowById(id));
         }
     }
 
@@ -282,29 +289,31 @@ private slots:
     void overlongTextRefusesTheWholeWrite() {
         MyDatabase db(MyDatabase::constructDb(path("limit2.db")));
         const QString tooLong(513, u'x');
+        QVERIFY_THROWS_EXCEPTION(InvalidDataError,
+                                 TagTables(db).batchCreateOrUpdateTagRow(
+                                     {{.name = QString("fine")}, {.name = tooLong}}));
+        QVERIFY(TagTables(db).listTagRows().isEmpty());
+        TagTables(db).batchCreateOrUpdateTagRow({{.name = QString("fine")}});
         QVERIFY_THROWS_EXCEPTION(
             InvalidDataError,
-            db.batchCreateOrUpdateTagRow({{.name = QString("fine")}, {.name = tooLong}}));
-        QVERIFY(db.listTagRows().isEmpty());
-        db.batchCreateOrUpdateTagRow({{.name = QString("fine")}});
-        QVERIFY_THROWS_EXCEPTION(
-            InvalidDataError, db.updateTagRowName("fine", tooLong, QDateTime::currentDateTime()));
-        QCOMPARE(db.listTagRows().value(0).name, QStringLiteral("fine"));
-        QVERIFY_THROWS_EXCEPTION(
-            InvalidDataError, db.createOrUpdateConfigRow({.id = tooLong, .value = QString("v")}));
-        QVERIFY_THROWS_EXCEPTION(InvalidDataError, db.createOrUpdateProjectRow({.name = tooLong}));
-        QVERIFY(db.listConfigRows().isEmpty());
-        QVERIFY(db.listProjectRows().isEmpty());
+            TagTables(db).updateTagRowName("fine", tooLong, QDateTime::currentDateTime()));
+        QCOMPARE(TagTables(db).listTagRows().value(0).name, QStringLiteral("fine"));
+        QVERIFY_THROWS_EXCEPTION(InvalidDataError, ConfigTable(db).createOrUpdateConfigRow(
+                                                       {.id = tooLong, .value = QString("v")}));
+        QVERIFY_THROWS_EXCEPTION(InvalidDataError,
+                                 ProjectTables(db).createOrUpdateProjectRow({.name = tooLong}));
+        QVERIFY(ConfigTable(db).listConfigRows().isEmpty());
+        QVERIFY(ProjectTables(db).listProjectRows().isEmpty());
     }
 
     void timesAreWholeLocalSeconds() {
         MyDatabase db(MyDatabase::constructDb(path("times.db")));
         const QDateTime written(QDate(2023, 5, 1), QTime(10, 20, 30, 999));
-        db.createOrUpdateMetaCardRow({.id = QString("c1"),
-                                      .title = QString("t"),
-                                      .content = QString(),
-                                      .createdAt = written});
-        const MetaCardRow row = *db.retrieveMetaCardRowById("c1");
+        CardTables(db).createOrUpdateMetaCardRow({.id = QString("c1"),
+                                                  .title = QString("t"),
+                                                  .content = QString(),
+                                                  .createdAt = written});
+        const MetaCardRow row = *CardTables(db).retrieveMetaCardRowById("c1");
         QCOMPARE(row.createdAt, QDateTime(QDate(2023, 5, 1), QTime(10, 20, 30)));
         QCOMPARE(row.createdAt.timeSpec(), Qt::LocalTime);
     }
@@ -322,12 +331,12 @@ private slots:
         QFETCH(QString, title);
         MyDatabase db(MyDatabase::constructDb(path("awkward.db")));
         const QString id = Id::newId();
-        db.createOrUpdateMetaCardRow({.id = id, .title = title, .content = title});
-        const auto row = db.retrieveMetaCardRowByTitle(title);
+        CardTables(db).createOrUpdateMetaCardRow({.id = id, .title = title, .content = title});
+        const auto row = CardTables(db).retrieveMetaCardRowByTitle(title);
         QVERIFY(row);
         QCOMPARE(row->id, id);
         QCOMPARE(row->content, title);
-        QCOMPARE(db.listMetaCardsByTitles({title}).size(), 1);
+        QCOMPARE(CardTables(db).listMetaCardsByTitles({title}).size(), 1);
     }
 };
 

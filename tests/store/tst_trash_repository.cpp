@@ -3,6 +3,7 @@
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/TrashRepository.h"
+#include "store/TrashTable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -86,8 +87,8 @@ private slots:
         moveToTrash(stored);
         QVERIFY(!m_cards->retrieveMetaCardById(parent.id));
         // A card's tags come back in an order the store leaves to SQLite.
-        QStringList storedTags =
-            TrashRepository::parseTags(m_db->listDeletedMetaCards().value(0).tags, parent.id);
+        QStringList storedTags = TrashRepository::parseTags(
+            TrashTable(*m_db).listDeletedMetaCards().value(0).tags, parent.id);
         storedTags.sort();
         QCOMPARE(storedTags, (QStringList{"a", "b"}));
         const QList<MetaCard> inTrash = trashed();
@@ -117,11 +118,11 @@ private slots:
 
     void cardWithoutTagsAndABadRow() {
         moveToTrash({.title = "plain", .content = ""});
-        QCOMPARE(m_db->listDeletedMetaCards().value(0).tags, QString(""));
-        m_db->createDeletedMetaCardRow({.id = QString("bad"),
-                                        .tags = QString("{oops"),
-                                        .title = QString("B"),
-                                        .content = QString()});
+        QCOMPARE(TrashTable(*m_db).listDeletedMetaCards().value(0).tags, QString(""));
+        TrashTable(*m_db).createDeletedMetaCardRow({.id = QString("bad"),
+                                                    .tags = QString("{oops"),
+                                                    .title = QString("B"),
+                                                    .content = QString()});
         QTest::ignoreMessage(QtInfoMsg, "Parsing tag error for {oops of card: bad");
         const QList<MetaCard> cards = trashed();
         QCOMPARE(cards.size(), 2);  // one bad row never stops the list

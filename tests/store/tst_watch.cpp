@@ -1,5 +1,9 @@
 #include "model/Id.h"
+#include "store/CardTables.h"
+#include "store/ConfigTable.h"
 #include "store/MyDatabase.h"
+#include "store/TagTables.h"
+#include "store/TrashTable.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -19,7 +23,7 @@ private:
         }
     }
     void addCard(const QString& title) {
-        m_db->createOrUpdateMetaCardRow({.title = title, .content = QString()});
+        CardTables(*m_db).createOrUpdateMetaCardRow({.title = title, .content = QString()});
     }
 
 private slots:
@@ -31,16 +35,16 @@ private slots:
 
     void producesAtOnceAndAgainAfterAWrite() {
         QList<int> sizes;
-        Subscription watch =
-            m_db->watchListMetaCards([&](QList<MetaCardRow> rows) { sizes.append(rows.size()); });
+        Subscription watch = CardTables(*m_db).watchListMetaCards(
+            [&](QList<MetaCardRow> rows) { sizes.append(rows.size()); });
         QCOMPARE(sizes, QList<int>{0});
         addCard("A");
         QCOMPARE(sizes, QList<int>{0});  // re-runs happen on the event loop
         settle();
         QCOMPARE(sizes, (QList<int>{0, 1}));
         // Writes to tables it does not read leave it alone.
-        m_db->batchCreateOrUpdateTagRow({{.name = QString("t")}});
-        m_db->createOrUpdateConfigRow({.id = QString("k")});
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.name = QString("t")}});
+        ConfigTable(*m_db).createOrUpdateConfigRow({.id = QString("k")});
         settle();
         QCOMPARE(sizes, (QList<int>{0, 1}));
     }
@@ -56,8 +60,8 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(int, rowsAfter);
         QList<int> sizes;
-        Subscription watch =
-            m_db->watchListMetaCards([&](QList<MetaCardRow> rows) { sizes.append(rows.size()); });
+        Subscription watch = CardTables(*m_db).watchListMetaCards(
+            [&](QList<MetaCardRow> rows) { sizes.append(rows.size()); });
         try {
             m_db->transaction([&] {
                 addCard("A");
@@ -76,9 +80,9 @@ private slots:
 
     void droppedWatchNeverRuns() {
         int runs = 0;
-        auto watch =
-            std::make_unique<Subscription>(m_db->watchListTagRows([&](QList<TagRow>) { ++runs; }));
-        m_db->batchCreateOrUpdateTagRow({{.name = QString("t")}});
+        auto watch = std::make_unique<Subscription>(
+            TagTables(*m_db).watchListTagRows([&](QList<TagRow>) { ++runs; }));
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.name = QString("t")}});
         watch.reset();  // dropped after the write, before the event loop got to it
         settle();
         QCOMPARE(runs, 1);
@@ -86,13 +90,13 @@ private slots:
         // A watch dropped by another watch's re-run in the same turn does not run either.
         int secondRuns = 0;
         Subscription second;
-        Subscription first = m_db->watchListTagRows([&](QList<TagRow> rows) {
+        Subscription first = TagTables(*m_db).watchListTagRows([&](QList<TagRow> rows) {
             if (!rows.isEmpty() && rows.size() > 1) {
                 second.cancel();
             }
         });
-        second = m_db->watchListTagRows([&](QList<TagRow>) { ++secondRuns; });
-        m_db->batchCreateOrUpdateTagRow({{.name = QString("u")}});
+        second = TagTables(*m_db).watchListTagRows([&](QList<TagRow>) { ++secondRuns; });
+        TagTables(*m_db).batchCreateOrUpdateTagRow({{.name = QString("u")}});
         settle();
         QCOMPARE(secondRuns, 1);
         QVERIFY(!second.isActive());
@@ -101,9 +105,9 @@ private slots:
     void vacuumIsSilentAndExplicitNoticesAreHeard() {
         int trashRuns = 0;
         int cardRuns = 0;
-        Subscription trash =
-            m_db->watchListDeletedMetaCards([&](QList<MetaCardTrashRow>) { ++trashRuns; });
-        Subscription cards = m_db->watchRetrieveMetaCardRowById(
+        Subscription trash = TrashTable(*m_db).watchListDeletedMetaCards(
+            [&](QList<MetaCardTrashRow>) { ++trashRuns; });
+        Subscription cards = CardTables(*m_db).watchRetrieveMetaCardRowById(
             "x", [&](std::optional<MetaCardRow>) { ++cardRuns; });
         m_db->vacuum();
         settle();
@@ -112,7 +116,7 @@ private slots:
         settle();
         QCOMPARE(trashRuns, 1);
         QCOMPARE(cardRuns, 2);
-        m_db->clearTrash();
+        TrashTable(*m_db).clearTrash();
         settle();
         QCOMPARE(trashRuns, 2);
     }
@@ -120,12 +124,14 @@ private slots:
     // Each re-run reads afresh: a watch keyed on ids sees rows written after it started.
     void relationWatchReadsAfresh() {
         addCard("A");
-        const QString id = m_db->listMetaCards().value(0).id;
+        const QString id = CardTables(*m_db).listMetaCards().value(0).id;
         QList<int> sizes;
-        Subscription watch = m_db->watchListMetaCardTagRowsByCardIds(
+        Subscription watch = TagTables(*m_db).watchListMetaCardTagRowsByCardIds(
             {id}, [&](QList<MetaCardTagJoinRow> rows) { sizes.append(rows.size()); });
-        m_db->batchCreateOrUpdateTagRow({{.id = QString("t1"), .name = QString("news")}});
-        m_db->batchCreateOrUpdateMetaCardTagRow({{.metaCardId = id, .tagId = QString("t1")}});
+        TagTables(*m_db).batchCreateOrUpdateTagRow(
+            {{.id = QString("t1"), .name = QString("news")}});
+        TagTables(*m_db).batchCreateOrUpdateMetaCardTagRow(
+            {{.metaCardId = id, .tagId = QString("t1")}});
         settle();
         QCOMPARE(sizes.last(), 1);
         QVERIFY(sizes.size() >= 2);

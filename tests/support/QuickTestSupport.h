@@ -4,6 +4,7 @@
 #include "model/MetaCard.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
+#include "store/CardTables.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 
@@ -29,8 +30,9 @@ public:
         }
         MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
         if (secondsAgo > 0) {
-            MyDatabase::instance().updateMetaCardRowUpdatedAt(
-                card.id, QDateTime::currentDateTime().addSecs(-secondsAgo));
+            CardTables(MyDatabase::instance())
+                .updateMetaCardRowUpdatedAt(card.id,
+                                            QDateTime::currentDateTime().addSecs(-secondsAgo));
         }
         return card.id;
     }
@@ -102,11 +104,13 @@ public:
     Q_INVOKABLE QString environment(const QString& name) {
         return qEnvironmentVariable(name.toUtf8().constData());
     }
-    Q_INVOKABLE int cardCount() { return MyDatabase::instance().listMetaCards().size(); }
+    Q_INVOKABLE int cardCount() {
+        return CardTables(MyDatabase::instance()).listMetaCards().size();
+    }
     // Empties the store and the drafts between test cases.
     Q_INVOKABLE void clearCards() {
         auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
-        for (const MetaCardRow& row : MyDatabase::instance().listMetaCards()) {
+        for (const MetaCardRow& row : CardTables(MyDatabase::instance()).listMetaCards()) {
             MyDatabase::instance().transaction([&] { repository->deleteMetaCardById(row.id); });
         }
         repository->saveToStorage(MetaCard{}, true);

@@ -1,10 +1,15 @@
+#include "generator/CollectionGenerator.h"
 #include "model/MetaCard.h"
-#include "store/CollectionGenerator.h"
+#include "store/CardTables.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/ProjectRepository.h"
+#include "store/ProjectTables.h"
+#include "store/RowForms.h"
+#include "store/TagTables.h"
 #include "store/TrashRepository.h"
+#include "store/TrashTable.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -83,7 +88,7 @@ struct Collection {
         MyDatabase* db = &database;
         const Subscription watch = cards.convertMetaCardRowsToMetaCards(
             [db](std::function<void(QList<MetaCardRow>)> rows) {
-                return db->watchListMetaCards(std::move(rows));
+                return CardTables(*db).watchListMetaCards(std::move(rows));
             },
             [&](QList<MetaCard> all) {
                 if (result.isEmpty()) {
@@ -135,7 +140,7 @@ private slots:
         }
         QVERIFY(linked);
         const QString goneId = linked->id;
-        collection.database.deleteMetaCardRowById(goneId);
+        CardTables(collection.database).deleteMetaCardRowById(goneId);
         const QList<MetaCard> after = collection.all();
         QCOMPARE(after.size(), before.size() - 1);
         QCOMPARE(sortedRelations(after), sortedRelations(collection.allThroughFilteredReads()));
@@ -164,10 +169,13 @@ private slots:
         const QString a = latest[0].id;
         const QString b = latest[1].id;
         MyDatabase& database = collection.database;
-        database.batchCreateOrUpdateEdgeRow({{.metaCardId = a, .parentMetaCardId = b}});
-        database.batchCreateOrUpdateReferenceRow({{.metaCardId = b, .referenceMetaCardId = a}});
-        database.batchCreateOrUpdateTagRow({{.id = QString("fresh"), .name = QString("fresh")}});
-        database.batchCreateOrUpdateMetaCardTagRow({{.metaCardId = a, .tagId = QString("fresh")}});
+        CardTables(database).batchCreateOrUpdateEdgeRow({{.metaCardId = a, .parentMetaCardId = b}});
+        CardTables(database).batchCreateOrUpdateReferenceRow(
+            {{.metaCardId = b, .referenceMetaCardId = a}});
+        TagTables(database).batchCreateOrUpdateTagRow(
+            {{.id = QString("fresh"), .name = QString("fresh")}});
+        TagTables(database).batchCreateOrUpdateMetaCardTagRow(
+            {{.metaCardId = a, .tagId = QString("fresh")}});
         database.flushNotifications();
         // The first list, then one for the changes of all three link tables together; the card
         // rows were not read again.
@@ -265,7 +273,8 @@ private slots:
         QVERIFY(collection.summary.cycles >= 1);
 
         // Trash rows for cards that are no longer in the collection.
-        const QList<MetaCardTrashRow> trash = collection.database.listDeletedMetaCards();
+        const QList<MetaCardTrashRow> trash =
+            TrashTable(collection.database).listDeletedMetaCards();
         QVERIFY(!trash.isEmpty());
         QCOMPARE(trash.size(), collection.summary.trashed);
         for (const MetaCardTrashRow& row : trash) {
@@ -274,13 +283,13 @@ private slots:
         }
 
         // Projects with folders of existing cards, each member filed at most once.
-        const QList<ProjectRow> projects = collection.database.listProjectRows();
+        const QList<ProjectRow> projects = ProjectTables(collection.database).listProjectRows();
         QVERIFY(projects.size() >= 2);
         for (const ProjectRow& row : projects) {
-            const Project project = Project::fromRow(row);
+            const Project project = projectFromRow(row);
             QVERIFY(project.tree.size() >= 2);
             const QList<MetaCardProjectRow> members =
-                collection.database.listMetaCardsByProjectId(project.id);
+                ProjectTables(collection.database).listMetaCardsByProjectId(project.id);
             QSet<QString> memberIds;
             for (const MetaCardProjectRow& member : members) {
                 memberIds.insert(member.metaCardId);
@@ -299,7 +308,7 @@ private slots:
     void noCardsGivesAnEmptyCollection() {
         Collection collection(newPath(), 0, 1);
         QVERIFY(collection.all().isEmpty());
-        QVERIFY(collection.database.listDeletedMetaCards().isEmpty());
+        QVERIFY(TrashTable(collection.database).listDeletedMetaCards().isEmpty());
     }
 
     void cliGeneratesAndDumps() {

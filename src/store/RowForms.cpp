@@ -1,0 +1,90 @@
+#include "store/RowForms.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+OptionalTime storedTime(const QDateTime& time) {
+    return time.isValid() ? OptionalTime(time) : OptionalTime();
+}
+
+template <class Row>
+MetaCard cardOf(const Row& row) {
+    return MetaCard{.id = row.id,
+                    .title = row.title,
+                    .content = row.content,
+                    .createdAt = storedTime(row.createdAt),
+                    .updatedAt = storedTime(row.updatedAt)};
+}
+
+}  // namespace
+
+MetaCard metaCardFromRow(const MetaCardRow& row) {
+    return cardOf(row);
+}
+
+MetaCard metaCardFromTrashRow(const MetaCardTrashRow& row, QStringList tags) {
+    MetaCard card = cardOf(row);
+    card.tags = std::move(tags);
+    return card;
+}
+
+MetaCardRowValues toMetaCardRow(const MetaCard& card) {
+    return MetaCardRowValues{.id = card.id,
+                             .title = card.title,
+                             .content = card.content.toString(),
+                             .createdAt = card.createdAt,
+                             .updatedAt = QDateTime::currentDateTime()};
+}
+
+MetaCardTrashRowValues toDeletedMetaCardRow(const MetaCard& card) {
+    MetaCardTrashRowValues values{.id = card.id,
+                                  .title = card.title,
+                                  .content = card.content.toString(),
+                                  .createdAt = card.createdAt,
+                                  .updatedAt = QDateTime::currentDateTime()};
+    if (!card.tags.isEmpty()) {
+        values.tags = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(card.tags)).toJson(QJsonDocument::Compact));
+    }
+    return values;
+}
+
+Tag tagFromRow(const TagRow& row, qint64 count) {
+    return Tag{.id = row.id,
+               .name = row.name,
+               .count = count,
+               .createdAt = row.createdAt,
+               .updatedAt = row.updatedAt};
+}
+
+Project projectFromRow(const ProjectRow& row, qint64 count) {
+    Project project{.id = row.id,
+                    .name = row.name,
+                    .count = count,
+                    .createdAt = row.createdAt,
+                    .updatedAt = row.updatedAt};
+    project.tree = project.readTree(row.tree);
+    return project;
+}
+
+ProjectRowValues toProjectRow(const Project& project) {
+    return ProjectRowValues{.id = project.id,
+                            .name = project.name,
+                            .tree = project.treeText(),
+                            .createdAt = project.createdAt,
+                            .updatedAt = QDateTime::currentDateTime()};
+}
+
+MetaCardProject metaCardProjectFromRow(const MetaCardProjectRow& row) {
+    return MetaCardProject{
+        .metaCardId = row.metaCardId,
+        .projectId = row.projectId,
+        .usedAt = row.usedAt.isValid() ? std::optional(row.usedAt) : std::nullopt};
+}
+
+MetaCardProjectRowValues toMetaCardProjectRow(const MetaCardProject& membership) {
+    return MetaCardProjectRowValues{.metaCardId = membership.metaCardId,
+                                    .projectId = membership.projectId};
+}
