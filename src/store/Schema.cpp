@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Sqlite.h"
+#include "store/UpgradeCopies.h"
 
 #include <QtGlobal>
 
@@ -131,6 +132,9 @@ void prepare(sql::Connection& connection) {
     if (version == kVersion || version > kVersion) {
         return;
     }
+    if (version > 0) {
+        UpgradeCopies::keep(connection, version);
+    }
     sql::Transaction transaction(connection);
     if (version == 0) {
         for (const Entity& entity : kEntities) {
@@ -139,7 +143,8 @@ void prepare(sql::Connection& connection) {
     } else {
         upgradeFrom(connection, version);
     }
-    connection.execute("PRAGMA user_version = 3;");
+    connection.execute(
+        QByteArray("PRAGMA user_version = " + QByteArray::number(kVersion) + ";").constData());
     transaction.commit();
 }
 

@@ -24,8 +24,9 @@ extern const std::array<Entity, 27> kEntities;
 const char* createStatement(const char* name);
 
 // Runs on a freshly opened connection: reads user_version and creates the schema (version 0)
-// or climbs the upgrade steps, then records version 3 (a higher version is kept). All of it in
-// one transaction. Prints each upgrade step's banner to the console.
+// or climbs the upgrade steps, then records kVersion (a higher version is kept). All of it in
+// one transaction. Before an upgrade, a copy of the file as it was is kept next to it (see
+// UpgradeCopies). Prints each upgrade step's banner to the console.
 void prepare(sql::Connection& connection);
 
 // The user_version header field.

@@ -7,9 +7,12 @@
 #include "store/MyDatabase.h"
 #include "store/ProjectTables.h"
 #include "store/TagTables.h"
+#include "store/UpgradeCopies.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +193,76 @@ private slots:
         QCOMPARE(capturedInfo, banners);
         QCOMPARE(masterNames(file), before + added);
         QCOMPARE(userVersion(file), 3);
+    }
+
+    // An upgrade keeps the file as it was next to it; a new file or a current one has nothing
+    // to keep.
+    void upgradeKeepsACopyOfTheOldFile_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("new file") << 0 << false;
+        QTest::newRow("version 1") << 1 << true;
+        QTest::newRow("version 2") << 2 << true;
+        QTest::newRow("current version") << Schema::kVersion << false;
+    }
+    void upgradeKeepsACopyOfTheOldFile() {
+        QFETCH(int, version);
+        QFETCH(bool, copied);
+        const QString file =
+            path(QByteArray("kept-" + QByteArray::number(version) + ".db").constData());
+        if (version == Schema::kVersion) {
+            MyDatabase(MyDatabase::constructDb(file)).connection().handle();
+        } else if (version > 0) {
+            makeFileAtVersion(file, version);
+            sql::Connection(file).execute(
+                "INSERT INTO tag_rows (id, name, created_at, updated_at) VALUES ('t', 'a', 1, 1);");
+        }
+        QByteArray before;
+        if (QFile in(file); in.open(QIODevice::ReadOnly)) {
+            before = in.readAll();
+        }
+        QVERIFY(UpgradeCopies::of(file).isEmpty());
+
+        MyDatabase db(MyDatabase::constructDb(file));
+        TagTables(db).listTagRows();
+        QCOMPARE(userVersion(file), Schema::kVersion);
+
+        const QStringList copies = UpgradeCopies::of(file);
+        QCOMPARE(copies.size(), copied ? 1 : 0);
+        if (copied) {
+            const QString name = QFileInfo(copies[0]).fileName();
+            QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                            "kept-\\d_before_upgrade_\\d{12}_from_v\\d\\.db"))
+                         .match(name)
+                         .hasMatch(),
+                     qPrintable(name));
+            QFile kept(copies[0]);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), before);
+            QCOMPARE(userVersion(copies[0]), version);
+        }
+    }
+
+    void onlyTheLatestCopiesAreKept() {
+        const QString file = path("several.db");
+        // Copies from earlier upgrades, older than any made now.
+        for (const char* stamp : {"200101000000", "200102000000", "200103000000"}) {
+            QFile old(path(QByteArray("several_before_upgrade_") + stamp + "_from_v1.db"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        QFile unrelated(path("several_notes.db"));
+        QVERIFY(unrelated.open(QIODevice::WriteOnly));
+        unrelated.close();
+        makeFileAtVersion(file, 2);
+        MyDatabase db(MyDatabase::constructDb(file));
+        TagTables(db).listTagRows();
+
+        const QStringList copies = UpgradeCopies::of(file);
+        QCOMPARE(copies.size(), UpgradeCopies::kKept);
+        QVERIFY(copies[0].endsWith("several_before_upgrade_200102000000_from_v1.db"));
+        QVERIFY(copies[1].endsWith("several_before_upgrade_200103000000_from_v1.db"));
+        QVERIFY(copies[2].endsWith("_from_v2.db"));
+        QVERIFY(QFile::exists(unrelated.fileName()));
     }
 
     // The list of all cards reads its links on a second connection; when it is the first use
