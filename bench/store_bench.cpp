@@ -34,7 +34,7 @@
 namespace {
 
 // Bump when the generator's output changes, so stale files are not reused.
-constexpr int kDataVersion = 2;
+constexpr int kDataVersion = 3;
 constexpr int kRounds = 5;
 
 QString collectionFile(qsizetype cards) {

@@ -9,11 +9,12 @@ class MyDatabase;
 // paths, for benchmarks, tests and trying the app on a large collection.
 //
 // The same card count, seed and `now` always give the same collection: ids, titles, bodies
-// (mixed English and Chinese with bold, italic, bullets, inline and display formulas and
-// [[references]] to existing titles), tags (about three per card from a few hundred), parents
-// (a forest with a few cycles), creation times over the five years before `now` with updated
-// times between creation and `now`, projects with folder trees, and a few trashed cards. Tag
-// rows are stored first with ids from the seed, then every card is saved through
+// (mixed English and Chinese with bold, italic, bullet lines ("* "), inline and display
+// formulas and [[references]] to existing titles; words drawn from a vocabulary of thousands
+// with a Zipf-like frequency, see Vocabulary), tags (about three per card from a few hundred),
+// parents (a forest with a few cycles), creation times over the five years before `now` with
+// updated times between creation and `now`, projects with folder trees, and a few trashed cards.
+// Tag rows are stored first with ids from the seed, then every card is saved through
 // MetaCardRepository and given its own updated time. Only the ids the store makes itself (link
 // and membership rows) and the times it stamps (tag rows, projects' updated times, trash rows'
 // deletion times) differ between runs.

@@ -1,4 +1,5 @@
 #include "generator/CollectionGenerator.h"
+#include "markup/TextParser.h"
 #include "model/MetaCard.h"
 #include "store/CardTables.h"
 #include "store/DraftStorage.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +59,14 @@ QByteArray sortedRelations(const QList<MetaCard>& cards) {
         out += '\n';
     }
     return out;
+}
+
+qsizetype countOf(const AstNode& node, AstNode::Kind kind) {
+    qsizetype count = node.kind == kind ? 1 : 0;
+    for (const AstNode& child : node.children) {
+        count += countOf(child, kind);
+    }
+    return count;
 }
 
 QByteArray dumpOf(const QList<MetaCard>& cards) {
@@ -217,7 +227,7 @@ private slots:
             const QString& body = card.content;
             bold |= body.contains("**");
             italic |= body.contains(QRegularExpression("(^|[^*])\\*[^*\\s][^*]*\\*([^*]|$)"));
-            bullets |= body.contains(QRegularExpression("(^|\\n)- "));
+            bullets |= body.contains(QRegularExpression("(^|\\n)\\* "));
             inlineFormula |= body.contains(QRegularExpression("[^\\n]\\$\\$[^$\\n]+\\$\\$"));
             displayFormula |=
                 body.contains(QRegularExpression("(^|\\n)\\$\\$[^$\\n]+\\$\\$(\\n|$)"));
@@ -303,6 +313,58 @@ private slots:
                 }
             }
         }
+    }
+
+    // Bullet lines are written in the card language: every line that starts with "* " parses
+    // as one bullet, and no line starts with another list mark.
+    void bulletLinesParseAsBullets() {
+        Collection collection(newPath(), 300, 13);
+        qsizetype bulletLines = 0;
+        for (const MetaCard& card : collection.all()) {
+            const QString body = card.content;
+            const qsizetype lines = body.count(QRegularExpression("(^|\\n)\\* "));
+            QVERIFY2(!body.contains(QRegularExpression("(^|\\n)[-+] ")), qPrintable(body));
+            QCOMPARE(countOf(TextParser(body).parse(), AstNode::Kind::ListDot), lines);
+            bulletLines += lines;
+        }
+        QVERIFY(bulletLines > 100);
+    }
+
+    // Words come from a broad vocabulary with a skewed frequency: a few words are in most
+    // cards, and most words are in few of them.
+    void vocabularyIsBroad() {
+        const qsizetype n = 400;
+        Collection collection(newPath(), n, 17);
+        QHash<QString, qsizetype> englishCards;
+        QHash<QString, qsizetype> chineseCards;
+        const QRegularExpression english("[a-z]+");
+        for (const MetaCard& card : collection.all()) {
+            // Outside formulas and references, whose texts are fixed or titles.
+            QString body = card.content;
+            body.remove(QRegularExpression("\\$\\$[^$]*\\$\\$|\\[\\[[^\\]]*\\]\\]"));
+            QSet<QString> words;
+            for (const QRegularExpressionMatch& m : english.globalMatch(body.toLower())) {
+                words.insert(m.captured());
+            }
+            for (const QString& word : words) {
+                ++englishCards[word];
+            }
+            QSet<QString> han;
+            for (const QChar c : body) {
+                if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) {
+                    han.insert(c);
+                }
+            }
+            for (const QString& character : han) {
+                ++chineseCards[character];
+            }
+        }
+        QVERIFY2(englishCards.size() >= 2000, qPrintable(QString::number(englishCards.size())));
+        QVERIFY2(chineseCards.size() >= 1000, qPrintable(QString::number(chineseCards.size())));
+        QList<qsizetype> shares = englishCards.values();
+        std::sort(shares.begin(), shares.end());
+        QVERIFY(shares.last() > n / 2);               // "the", "you", ...
+        QVERIFY(shares[shares.size() / 2] < n / 50);  // the median word: in under 2 % of cards
     }
 
     void noCardsGivesAnEmptyCollection() {
