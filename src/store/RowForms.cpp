@@ -30,20 +30,29 @@ MetaCard metaCardFromTrashRow(const MetaCardTrashRow& row, QStringList tags) {
     return card;
 }
 
+namespace {
+
+// The columns a card and its trash row share: id, title, body, createdAt when the card has
+// one, updatedAt = now.
+template <class Values>
+Values valuesOf(const MetaCard& card) {
+    Values values;
+    values.id = card.id;
+    values.title = card.title;
+    values.content = card.content.toString();
+    values.createdAt = card.createdAt;
+    values.updatedAt = QDateTime::currentDateTime();
+    return values;
+}
+
+}  // namespace
+
 MetaCardRowValues toMetaCardRow(const MetaCard& card) {
-    return MetaCardRowValues{.id = card.id,
-                             .title = card.title,
-                             .content = card.content.toString(),
-                             .createdAt = card.createdAt,
-                             .updatedAt = QDateTime::currentDateTime()};
+    return valuesOf<MetaCardRowValues>(card);
 }
 
 MetaCardTrashRowValues toDeletedMetaCardRow(const MetaCard& card) {
-    MetaCardTrashRowValues values{.id = card.id,
-                                  .title = card.title,
-                                  .content = card.content.toString(),
-                                  .createdAt = card.createdAt,
-                                  .updatedAt = QDateTime::currentDateTime()};
+    MetaCardTrashRowValues values = valuesOf<MetaCardTrashRowValues>(card);
     if (!card.tags.isEmpty()) {
         values.tags = QString::fromUtf8(
             QJsonDocument(QJsonArray::fromStringList(card.tags)).toJson(QJsonDocument::Compact));
