@@ -18,7 +18,7 @@ packages=(
   qml6-module-qtquick-shapes
   libsqlite3-dev sqlite3 libzip-dev zipcmp zipmerge ziptool qtkeychain-qt6-dev libsecret-1-0
   qcoro-qt6-dev libmd4c-dev
-  python3-fonttools
+  python3-fonttools tzdata
   xvfb xauth fonts-wqy-microhei
   gnome-keyring libsecret-tools dbus dbus-x11
   "$@"

@@ -55,6 +55,13 @@ public:
     QStringList titles() const;
 
     bool isSharedWith(const CardLinks& other) const { return d == other.d; }
+    // Asks the processor to fetch the list's block ahead of a read of its size: a walk over
+    // many cards that reads their lists' sizes otherwise waits on memory for each one.
+    void prefetch() const {
+        if (d) {
+            __builtin_prefetch(d);
+        }
+    }
     QList<MetaCardReference> toList() const { return QList<MetaCardReference>(begin(), end()); }
 
     friend bool operator==(const CardLinks& a, const CardLinks& b);
