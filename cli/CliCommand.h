@@ -18,3 +18,4 @@ int runRender(const QStringList& args);
 int runTypeset(const QStringList& args);
 int runGenerate(const QStringList& args);
 int runDump(const QStringList& args);
+int runStats(const QStringList& args);

@@ -1,8 +1,7 @@
+#include "AllCards.h"
 #include "CliCommand.h"
 
 #include "model/MetaCard.h"
-#include "store/DraftStorage.h"
-#include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 
 #include <QFileInfo>
@@ -26,18 +25,7 @@ int runDump(const QStringList& args) {
     }
     try {
         MyDatabase database(MyDatabase::constructDb(path));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        QList<MetaCard> cards;
-        bool produced = false;
-        {
-            const Subscription watch = repository.watchListAllMetaCards([&](QList<MetaCard> all) {
-                if (!produced) {
-                    cards = std::move(all);
-                    produced = true;
-                }
-            });
-        }
+        QList<MetaCard> cards = readAllCards(database);
         for (const MetaCard& card : cards) {
             const QByteArray line = QJsonDocument(card.toJson()).toJson(QJsonDocument::Compact);
             std::fwrite(line.constData(), 1, size_t(line.size()), stdout);

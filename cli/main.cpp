@@ -30,6 +30,12 @@ const CliCommand kCommands[] = {
      runGenerate},
     {"dump", "dump --db PATH     print every card as JSON, one a line, in the all-cards order",
      runDump},
+    {"stats",
+     "stats --db PATH [--json] [--now ISO-TIME]\n"
+     "                     print the statistics of a collection (cards per day, week, month, "
+     "year,\n"
+     "                     the heat map's levels); --now fixes the present as a local time",
+     runStats},
 };
 
 void printUsage(FILE* out) {
