@@ -6,9 +6,9 @@
 // are wall-clock, median of several rounds. Peak memory is the process's maximum resident size
 // so far (getrusage).
 //
-// Generated files are kept next to the executable (store_bench_data/) and reused.
+// Generated files are kept next to the executable (bench_data/) and reused.
 
-#include "generator/CollectionGenerator.h"
+#include "GeneratedCollection.h"
 #include "model/MetaCard.h"
 #include "shell/LocalTimeZone.h"
 #include "store/AllCardsReader.h"
@@ -18,11 +18,8 @@
 #include "store/Sqlite.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QTimeZone>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -33,34 +30,7 @@
 
 namespace {
 
-// Bump when the generator's output changes, so stale files are not reused.
-constexpr int kDataVersion = 3;
 constexpr int kRounds = 5;
-
-QString collectionFile(qsizetype cards) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/store_bench_data";
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/cards-%1-v%2.db").arg(cards).arg(kDataVersion);
-    if (!QFileInfo::exists(path)) {
-        std::printf("generating %lld cards...\n", static_cast<long long>(cards));
-        std::fflush(stdout);
-        QElapsedTimer timer;
-        timer.start();
-        const QString partial = path + ".partial";
-        QFile::remove(partial);
-        {
-            MyDatabase database(MyDatabase::constructDb(partial));
-            CollectionGenerator::generate(
-                database, {.cards = cards,
-                           .seed = 42,
-                           .now = QDateTime(QDate(2026, 6, 1), QTime(0, 0), QTimeZone::utc())});
-            database.close();
-        }
-        QFile::rename(partial, path);
-        std::printf("  generated in %.1f s\n", timer.elapsed() / 1000.0);
-    }
-    return path;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -234,7 +204,7 @@ void save(const QString& path) {
 }
 
 void run(qsizetype cards) {
-    const QString path = collectionFile(cards);
+    const QString path = GeneratedCollection::file(cards);
     std::vector<double> floors;
     std::vector<double> loads;
     qint64 checksum = 0;
