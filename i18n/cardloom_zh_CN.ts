@@ -595,5 +595,25 @@
         <source>Select all</source>
         <translation>全选</translation>
     </message>
+    <message>
+        <source>@create cards created and @update cards updated on @date</source>
+        <translation>@date 新建 @create 张卡片，更新 @update 张卡片</translation>
+    </message>
+    <message>
+        <source>@create cards created on @date</source>
+        <translation>@date 新建 @create 张卡片</translation>
+    </message>
+    <message>
+        <source>@update cards updated on @date</source>
+        <translation>@date 更新 @update 张卡片</translation>
+    </message>
+    <message>
+        <source> created</source>
+        <translation> 张新建</translation>
+    </message>
+    <message>
+        <source> cards</source>
+        <translation> 张卡片</translation>
+    </message>
 </context>
 </TS>

@@ -62,4 +62,42 @@ Item {
         }
         ScrollBar.vertical: ScrollBar {}
     }
+
+    // The menu button at the top left, where the settings drawer will open; until then its menu
+    // holds the screens the drawer will offer.
+    ToolButton {
+        id: menuButton
+        objectName: "homeMenuButton"
+        x: 8
+        y: 8
+        z: 1
+        focusPolicy: Qt.NoFocus
+        icon.source: "qrc:/Cardloom/icons/menu.svg"
+        icon.color: Theme.textColor
+        background: Rectangle {
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 20
+            color: Theme.cardColor
+            opacity: menuButton.pressed ? 1 : 0.92
+            border.color: Theme.dividerColor
+        }
+        onClicked: homeMenu.popup(menuButton, 0, menuButton.height + 4)
+
+        Menu {
+            id: homeMenu
+            objectName: "homeMenu"
+            background: PopupSurface {
+                implicitWidth: 200
+                implicitHeight: 48
+            }
+            MenuItem {
+                objectName: "menuStatistics"
+                text: Tr.t("Statistics")
+                icon.source: "qrc:/Cardloom/icons/chart-box-outline.svg"
+                icon.color: Theme.textColor
+                onTriggered: Navigation.toStatsScreen()
+            }
+        }
+    }
 }

@@ -4,6 +4,8 @@
 #include "editor/EditScreenArguments.h"
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
+#include "shell/GlobalState.h"
+#include "stats/StatsController.h"
 
 #include <QUrl>
 
@@ -17,4 +19,8 @@ void registerAppRoutes() {
                                       : EditScreenArguments{};
                               return createEditedCardController(std::move(arguments)).release();
                           });
+    // Computed once from the list of all cards when the screen opens.
+    Router::registerRoute(
+        QStringLiteral("/stats"), QUrl(QStringLiteral("qrc:/Cardloom/stats/StatsScreen.qml")),
+        [](const QVariant&) -> QObject* { return new StatsController(GlobalState::metaCards()); });
 }

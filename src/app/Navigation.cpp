@@ -54,3 +54,7 @@ bool Navigation::toEditCardScreen(const QStringList& fromIds, const QString& car
     return Router::instance()->toNamed(QStringLiteral("/edit_card"), QVariant::fromValue(arguments),
                                        onResult);
 }
+
+bool Navigation::toStatsScreen() {
+    return Router::instance()->toNamedUnlessCurrent(QStringLiteral("/stats"));
+}

@@ -24,6 +24,9 @@ public:
                                       bool toEditedCardView = false,
                                       const QJSValue& onResult = QJSValue());
 
+    // "/stats", unless it is the current screen already.
+    Q_INVOKABLE bool toStatsScreen();
+
 private:
     Navigation() = default;
 };

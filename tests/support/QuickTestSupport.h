@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ContentEditorController.h"
+#include "generator/CollectionGenerator.h"
 #include "model/MetaCard.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
@@ -14,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QVariant>
 
 // What the QML tests may do to the store and the preferences.
@@ -35,6 +37,26 @@ public:
                                             QDateTime::currentDateTime().addSecs(-secondsAgo));
         }
         return card.id;
+    }
+    // Saves a card created `createdDaysAgo` days ago and last updated `updatedDaysAgo` days ago
+    // (at noon, local time), and returns its id.
+    Q_INVOKABLE QString addDatedCard(const QString& title, int createdDaysAgo, int updatedDaysAgo) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+        MetaCard card{.title = title, .createdAt = noon.addDays(-createdDaysAgo)};
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+        CardTables(MyDatabase::instance())
+            .updateMetaCardRowUpdatedAt(card.id, noon.addDays(-updatedDaysAgo));
+        return card.id;
+    }
+    // Writes a made-up collection of `count` cards (creation times over the last five years)
+    // into a store that holds no cards.
+    Q_INVOKABLE void generateCards(int count, int seed) {
+        CollectionGenerator::generate(
+            MyDatabase::instance(),
+            {.cards = count,
+             .seed = quint64(seed),
+             .now = QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc())});
     }
     // Saves the card again with a new body: it becomes the most recently updated.
     Q_INVOKABLE void editCard(const QString& id, const QString& content) {
