@@ -1,8 +1,12 @@
 # Shared helpers for Cardloom's targets.
 
-# cardloom_warnings(target): the warning set every target of ours builds with.
+# cardloom_warnings(target): the warning set every target of ours builds with. Model and row
+# types are aggregates built with designated initializers (MetaCard{.id = ..., .title = ...});
+# the fields left out take their defaults on purpose, so the warning about them is left out.
 function(cardloom_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wsuggest-override
+        -Wno-missing-field-initializers)
 endfunction()
 
 # cardloom_add_test(NAME SOURCES files... LIBS libs... [ENV VAR=VALUE...] [LABELS l...])

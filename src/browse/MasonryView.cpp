@@ -31,13 +31,13 @@ MasonryView::MasonryView(QQuickItem* parent) : QQuickItem(parent) {
 MasonryView::~MasonryView() {
     for (const auto& connection : m_modelConnections)
         disconnect(connection);
-    for (auto& [row, d] : m_live) {
-        d->item->disconnect(this);
-        delete d;
+    for (auto& [row, tile] : m_live) {
+        tile->item->disconnect(this);
+        delete tile;
     }
-    for (Delegate* d : m_pool) {
-        d->item->disconnect(this);
-        delete d;
+    for (Delegate* tile : m_pool) {
+        tile->item->disconnect(this);
+        delete tile;
     }
     // The delegate items are children of this object and go with it.
 }
@@ -188,8 +188,8 @@ void MasonryView::setReuseItems(bool reuse) {
         return;
     m_reuseItems = reuse;
     if (!reuse) {
-        for (Delegate* d : m_pool)
-            destroy(d);
+        for (Delegate* tile : m_pool)
+            destroy(tile);
         m_pool.clear();
     }
     emit reuseItemsChanged();
@@ -244,8 +244,8 @@ void MasonryView::forceLayout() {
 // --- layout -----------------------------------------------------------------------------------
 
 void MasonryView::rebuild(bool keepDelegates) {
-    for (auto& [row, d] : m_live)
-        release(d, keepDelegates);
+    for (auto& [row, tile] : m_live)
+        release(tile, keepDelegates);
     m_live.clear();
     if (!keepDelegates)
         clearDelegates();
@@ -404,8 +404,8 @@ void MasonryView::updatePolish() {
     m_inPolish = true;
     const qreal columnWidth = this->columnWidth();
     if (!m_model || !m_delegate || m_count == 0 || columnWidth <= 0) {
-        for (auto& [row, d] : m_live)
-            release(d, true);
+        for (auto& [row, tile] : m_live)
+            release(tile, true);
         m_live.clear();
         m_anchorRow = -1;
         updateContentHeight();
@@ -452,15 +452,15 @@ void MasonryView::updatePolish() {
         visibleRows(top, bottom, rows);
         const int laidOut = m_laidOut;
         for (int row : rows) {
-            Delegate* d = nullptr;
+            Delegate* tile = nullptr;
             if (auto it = m_live.find(row); it != m_live.end())
-                d = it->second;
-            else if ((d = acquire(row)))
-                m_live.emplace(row, d);
-            if (!d)
+                tile = it->second;
+            else if ((tile = acquire(row)))
+                m_live.emplace(row, tile);
+            if (!tile)
                 continue;
-            d->item->setWidth(columnWidth);
-            const qreal height = measure(d);
+            tile->item->setWidth(columnWidth);
+            const qreal height = measure(tile);
             if (m_known[row] != Known::Fresh || differs(height, m_height[row]))
                 setHeight(row, height);
         }
@@ -494,14 +494,14 @@ void MasonryView::updatePolish() {
             m_live.erase(it);
         }
     }
-    for (auto& [row, d] : m_live)
-        release(d, true);
+    for (auto& [row, tile] : m_live)
+        release(tile, true);
     m_live.swap(kept);
-    for (auto& [row, d] : m_live) {
+    for (auto& [row, tile] : m_live) {
         const qreal x = m_leftPadding + m_column[row] * (columnWidth + m_columnSpacing);
-        d->item->setPosition(QPointF(x, m_top[row]));
-        d->item->setWidth(columnWidth);
-        d->item->setHeight(heightOf(row));
+        tile->item->setPosition(QPointF(x, m_top[row]));
+        tile->item->setWidth(columnWidth);
+        tile->item->setHeight(heightOf(row));
     }
     updateContentHeight();
     m_inPolish = false;
@@ -515,13 +515,13 @@ void MasonryView::updatePolish() {
 void MasonryView::shiftLive(const std::function<int(int)>& newRow) {
     std::unordered_map<int, Delegate*> moved;
     moved.reserve(m_live.size());
-    for (auto& [row, d] : m_live) {
+    for (auto& [row, tile] : m_live) {
         const int to = newRow(row);
         if (to != row) {
-            d->row = to;
-            bindIndex(d);
+            tile->row = to;
+            bindIndex(tile);
         }
-        moved.emplace(to, d);
+        moved.emplace(to, tile);
     }
     m_live.swap(moved);
 }
@@ -636,30 +636,30 @@ void MasonryView::onModelReset() {
 
 // --- delegates --------------------------------------------------------------------------------
 
-qreal MasonryView::measure(const Delegate* d) const {
-    const qreal implicit = d->item->implicitHeight();
-    return implicit > 0 ? implicit : d->item->height();
+qreal MasonryView::measure(const Delegate* tile) const {
+    const qreal implicit = tile->item->implicitHeight();
+    return implicit > 0 ? implicit : tile->item->height();
 }
 
-void MasonryView::onDelegateHeightChanged(Delegate* d) {
-    if (m_binding || d->row < 0 || d->row >= m_count)
+void MasonryView::onDelegateHeightChanged(Delegate* tile) {
+    if (m_binding || tile->row < 0 || tile->row >= m_count)
         return;
-    const qreal height = measure(d);
-    if (m_known[d->row] == Known::Fresh && !differs(height, m_height[d->row]))
+    const qreal height = measure(tile);
+    if (m_known[tile->row] == Known::Fresh && !differs(height, m_height[tile->row]))
         return;
-    setHeight(d->row, height);
+    setHeight(tile->row, height);
     if (!m_inPolish)
         polish();
 }
 
 MasonryView::Delegate* MasonryView::acquire(int row) {
     if (!m_pool.empty()) {
-        Delegate* d = m_pool.back();
+        Delegate* tile = m_pool.back();
         m_pool.pop_back();
-        d->row = row;
-        bind(d, {});
-        d->item->setVisible(true);
-        return d;
+        tile->row = row;
+        bind(tile, {});
+        tile->item->setVisible(true);
+        return tile;
     }
     return create(row);
 }
@@ -714,12 +714,12 @@ MasonryView::Delegate* MasonryView::create(int row) {
         qWarning("MasonryView: no QML context to create delegates in");
         return nullptr;
     }
-    auto* d = new Delegate;
-    d->row = row;
-    d->context = new QQmlContext(parentContext);
-    QObject* object = m_delegate->beginCreate(d->context);
-    d->item = qobject_cast<QQuickItem*>(object);
-    if (!d->item) {
+    auto* tile = new Delegate;
+    tile->row = row;
+    tile->context = new QQmlContext(parentContext);
+    QObject* object = m_delegate->beginCreate(tile->context);
+    tile->item = qobject_cast<QQuickItem*>(object);
+    if (!tile->item) {
         if (object) {
             qWarning("MasonryView: the delegate must be an Item");
             m_delegate->completeCreate();
@@ -727,35 +727,35 @@ MasonryView::Delegate* MasonryView::create(int row) {
         } else {
             qWarning() << "MasonryView: cannot create the delegate:" << m_delegate->errors();
         }
-        delete d->context;
-        delete d;
+        delete tile->context;
+        delete tile;
         return nullptr;
     }
     if (!m_bindingsKnown)
         findBindings(object);
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    d->item->setParent(this);
-    d->item->setParentItem(this);
-    d->item->setWidth(columnWidth());
-    d->context->setParent(d->item);
+    tile->item->setParent(this);
+    tile->item->setParentItem(this);
+    tile->item->setWidth(columnWidth());
+    tile->context->setParent(tile->item);
 
     // `model` holds the roles and `index`; a delegate writing `model.role = value` writes through.
-    d->modelObject = new QQmlPropertyMap(d->context);
-    connect(d->modelObject, &QQmlPropertyMap::valueChanged, this,
-            [this, d](const QString& key, const QVariant& value) {
+    tile->modelObject = new QQmlPropertyMap(tile->context);
+    connect(tile->modelObject, &QQmlPropertyMap::valueChanged, this,
+            [this, tile](const QString& key, const QVariant& value) {
                 const int role = m_roleNames.key(key.toUtf8(), -1);
-                if (role >= 0 && m_model && d->row >= 0)
-                    m_model->setData(m_model->index(d->row, 0), value, role);
+                if (role >= 0 && m_model && tile->row >= 0)
+                    m_model->setData(m_model->index(tile->row, 0), value, role);
             });
-    d->context->setContextProperty(QStringLiteral("model"),
-                                   QVariant::fromValue<QObject*>(d->modelObject));
+    tile->context->setContextProperty(QStringLiteral("model"),
+                                      QVariant::fromValue<QObject*>(tile->modelObject));
     m_binding = true;
-    bind(d, {}, false);
+    bind(tile, {}, false);
     if (!m_bindings.empty()) {
         QVariantMap initial;
         for (const Binding& b : m_bindings) {
             initial.insert(QString::fromUtf8(b.name),
-                           b.role == kModel ? QVariant::fromValue<QObject*>(d->modelObject)
+                           b.role == kModel ? QVariant::fromValue<QObject*>(tile->modelObject)
                                             : roleValue(row, b.role));
         }
         m_delegate->setInitialProperties(object, initial);
@@ -763,27 +763,28 @@ MasonryView::Delegate* MasonryView::create(int row) {
     m_delegate->completeCreate();
     m_binding = false;
 
-    connect(d->item, &QQuickItem::implicitHeightChanged, this,
-            [this, d] { onDelegateHeightChanged(d); });
-    connect(d->item, &QQuickItem::heightChanged, this, [this, d] { onDelegateHeightChanged(d); });
-    return d;
+    connect(tile->item, &QQuickItem::implicitHeightChanged, this,
+            [this, tile] { onDelegateHeightChanged(tile); });
+    connect(tile->item, &QQuickItem::heightChanged, this,
+            [this, tile] { onDelegateHeightChanged(tile); });
+    return tile;
 }
 
 // Gives the delegate the data of its row: all roles, or only `roles` when not empty. A delegate
 // without row properties of its own sees every role as a context property too, like in a ListView.
 // `completed` is false while the delegate is being created (its properties are set initially).
-void MasonryView::bind(Delegate* d, const QList<int>& roles, bool completed) {
+void MasonryView::bind(Delegate* tile, const QList<int>& roles, bool completed) {
     const bool wasBinding = m_binding;
     m_binding = true;
-    const int row = d->row;
+    const int row = tile->row;
     QVarLengthArray<std::pair<int, QVariant>, 16> values;
     for (auto it = m_roleNames.constBegin(); it != m_roleNames.constEnd(); ++it) {
         if (roles.isEmpty() || roles.contains(it.key()))
             values.append({it.key(), roleValue(row, it.key())});
     }
     for (const auto& [role, value] : values)
-        d->modelObject->insert(QString::fromUtf8(m_roleNames.value(role)), value);
-    d->modelObject->insert(QStringLiteral("index"), row);
+        tile->modelObject->insert(QString::fromUtf8(m_roleNames.value(role)), value);
+    tile->modelObject->insert(QStringLiteral("index"), row);
 
     QList<QQmlContext::PropertyPair> properties;
     properties.append({QStringLiteral("index"), row});
@@ -797,59 +798,59 @@ void MasonryView::bind(Delegate* d, const QList<int>& roles, bool completed) {
         // One by one: setContextProperties would evaluate every binding of the delegate again,
         // while setting a known property only notifies what reads it.
         for (const auto& property : std::as_const(properties))
-            d->context->setContextProperty(property.name, property.value);
+            tile->context->setContextProperty(property.name, property.value);
         for (const Binding& b : m_bindings) {
             if (b.role == kIndex || b.role == kModelData) {
-                d->item->setProperty(b.name.constData(), roleValue(row, b.role));
+                tile->item->setProperty(b.name.constData(), roleValue(row, b.role));
                 continue;
             }
             for (const auto& [role, value] : values) {
                 if (role == b.role)
-                    d->item->setProperty(b.name.constData(), value);
+                    tile->item->setProperty(b.name.constData(), value);
             }
         }
     } else {
-        d->context->setContextProperties(properties);
+        tile->context->setContextProperties(properties);
     }
     m_binding = wasBinding;
 }
 
-void MasonryView::bindIndex(Delegate* d) {
+void MasonryView::bindIndex(Delegate* tile) {
     const bool wasBinding = m_binding;
     m_binding = true;
-    d->modelObject->insert(QStringLiteral("index"), d->row);
-    d->context->setContextProperty(QStringLiteral("index"), d->row);
+    tile->modelObject->insert(QStringLiteral("index"), tile->row);
+    tile->context->setContextProperty(QStringLiteral("index"), tile->row);
     for (const Binding& b : m_bindings) {
         if (b.role == kIndex)
-            d->item->setProperty(b.name.constData(), d->row);
+            tile->item->setProperty(b.name.constData(), tile->row);
     }
     m_binding = wasBinding;
 }
 
-void MasonryView::release(Delegate* d, bool allowReuse) {
-    d->row = -1;
+void MasonryView::release(Delegate* tile, bool allowReuse) {
+    tile->row = -1;
     if (allowReuse && m_reuseItems && m_pool.size() < kMaxPooledPerColumn * size_t(m_columns)) {
-        d->item->setVisible(false);
-        m_pool.push_back(d);
+        tile->item->setVisible(false);
+        m_pool.push_back(tile);
         return;
     }
-    destroy(d);
+    destroy(tile);
 }
 
-void MasonryView::destroy(Delegate* d) {
-    d->item->disconnect(this);
-    d->modelObject->disconnect(this);
-    d->item->setVisible(false);
-    d->item->setParentItem(nullptr);
-    d->item->deleteLater();
-    delete d;
+void MasonryView::destroy(Delegate* tile) {
+    tile->item->disconnect(this);
+    tile->modelObject->disconnect(this);
+    tile->item->setVisible(false);
+    tile->item->setParentItem(nullptr);
+    tile->item->deleteLater();
+    delete tile;
 }
 
 void MasonryView::clearDelegates() {
-    for (auto& [row, d] : m_live)
-        destroy(d);
+    for (auto& [row, tile] : m_live)
+        destroy(tile);
     m_live.clear();
-    for (Delegate* d : m_pool)
-        destroy(d);
+    for (Delegate* tile : m_pool)
+        destroy(tile);
     m_pool.clear();
 }

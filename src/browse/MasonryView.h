@@ -153,15 +153,15 @@ private:
     // Delegates.
     Delegate* acquire(int row);
     Delegate* create(int row);
-    void release(Delegate* d, bool allowReuse);
-    void destroy(Delegate* d);
+    void release(Delegate* tile, bool allowReuse);
+    void destroy(Delegate* tile);
     void clearDelegates();
-    void bind(Delegate* d, const QList<int>& roles, bool completed = true);
-    void bindIndex(Delegate* d);
+    void bind(Delegate* tile, const QList<int>& roles, bool completed = true);
+    void bindIndex(Delegate* tile);
     QVariant roleValue(int row, int role) const;
     void findBindings(QObject* object);
-    void onDelegateHeightChanged(Delegate* d);
-    qreal measure(const Delegate* d) const;
+    void onDelegateHeightChanged(Delegate* tile);
+    qreal measure(const Delegate* tile) const;
     void shiftLive(const std::function<int(int)>& newRow);
 
     QPointer<QAbstractItemModel> m_model;

@@ -10,9 +10,9 @@
 void registerEditorFactories() {
     auto& registry = ServiceRegistry::instance();
     registry.putFactory<FromCardsInputController>([] {
-        auto& registry = ServiceRegistry::instance();
         // The repository is permanent, so the reference outlives every row controller.
-        return std::make_shared<FromCardsInputController>(*registry.find<MetaCardRepository>());
+        return std::make_shared<FromCardsInputController>(
+            *ServiceRegistry::instance().find<MetaCardRepository>());
     });
     registry.putFactory<TagInputController>([] { return std::make_shared<TagInputController>(); });
 }

@@ -376,13 +376,14 @@ QList<MetaCard> MetaCard::descendantsWithSelf(const QList<MetaCard>& allCards,
     for (const MetaCard& card : allCards)
         index.insert(card.id, &card);
     return descendants(
-        *this, [&](const QString& id) { return index.value(id, nullptr); }, includeReferences);
+        *this, [&](const QString& cardId) { return index.value(cardId, nullptr); },
+        includeReferences);
 }
 
 QList<MetaCard> MetaCard::descendantsWithSelf(const MetaCardMap& cardsById,
                                               bool includeReferences) const {
     return descendants(
-        *this, [&](const QString& id) { return cardsById.find(id); }, includeReferences);
+        *this, [&](const QString& cardId) { return cardsById.find(cardId); }, includeReferences);
 }
 
 bool operator==(const MetaCard& a, const MetaCard& b) {

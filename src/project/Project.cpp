@@ -163,8 +163,8 @@ void Project::syncTreeWithCards(const QStringList& cardIds) {
     auto cardNodes = [](const QStringList& ids) {
         QList<TreeNode> nodes;
         nodes.reserve(ids.size());
-        for (const QString& id : ids)
-            nodes.append(TreeNode::metaCard(id));
+        for (const QString& cardId : ids)
+            nodes.append(TreeNode::metaCard(cardId));
         return nodes;
     };
 
@@ -194,10 +194,10 @@ void Project::syncTreeWithCards(const QStringList& cardIds) {
     QStringList added;
     QSet<QString> current;
     current.reserve(cardIds.size());
-    for (const QString& id : cardIds) {
-        if (!known.contains(id) && !current.contains(id))
-            added.append(id);
-        current.insert(id);
+    for (const QString& cardId : cardIds) {
+        if (!known.contains(cardId) && !current.contains(cardId))
+            added.append(cardId);
+        current.insert(cardId);
     }
     for (TreeNode& folder : tree) {
         if (!folder.isFolder())

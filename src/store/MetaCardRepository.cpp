@@ -353,13 +353,13 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
             s->linksWatch = database->watch<AllCardsReader::AllCardLinks>(
                 Table::MetaCardTagRows | Table::TagRows | Table::EdgeRows | Table::ReferenceRows,
                 [weak, database] {
-                    const std::shared_ptr<State> s = weak.lock();
+                    const std::shared_ptr<State> current = weak.lock();
                     return AllCardsReader(*database).listAllCardLinks(
-                        CardPositions(s ? s->cards : QList<MetaCard>()));
+                        CardPositions(current ? current->cards : QList<MetaCard>()));
                 },
                 [weak](AllCardsReader::AllCardLinks links) {
-                    if (const std::shared_ptr<State> s = weak.lock()) {
-                        s->produce(links);
+                    if (const std::shared_ptr<State> current = weak.lock()) {
+                        current->produce(links);
                     }
                 },
                 !linksRead);

@@ -259,7 +259,7 @@ private slots:
         QTest::newRow("outside the BMP") << QByteArray("\xf0\x9f\x98\x80!");
         QTest::newRow("NUL inside") << QByteArray("a\0b", 3);
         QTest::newRow("leading BOM") << QByteArray("\xef\xbb\xbfx");
-        QTest::newRow("invalid byte") << QByteArray("a\xffb");
+        QTest::newRow("invalid byte") << QByteArray("a\xff") + 'b';
         QTest::newRow("cut sequence") << QByteArray("a\xe5\x8d");
     }
 
