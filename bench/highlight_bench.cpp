@@ -3,6 +3,7 @@
 // figure is the time with the highlighter and its ratio to the same operation on a QTextDocument
 // without one, measured in the same run.
 //   highlight_bench [--rounds N]
+#include "BenchSupport.h"
 #include "editor/BodyHighlighter.h"
 #include "formula/FormulaTypesetter.h"
 
@@ -45,10 +46,7 @@ QString makeBody(qsizetype size) {
     return body;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::median;
 
 struct Setup {
     std::unique_ptr<QTextDocument> doc = std::make_unique<QTextDocument>();
@@ -102,17 +100,9 @@ double keystroke(bool highlighted, const QString& body, FormulaTypesetter* types
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No window is shown: run without a display unless a platform is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    BenchSupport::runOffscreenUnlessAsked();
     QGuiApplication app(argc, argv);
-    int rounds = 200;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--rounds") == 0) {
-            rounds = std::max(1, atoi(argv[i + 1]));
-        }
-    }
+    const int rounds = BenchSupport::roundsOption(argc, argv, 200);
     // The formulas of the bodies are typeset beforehand: the figures are the highlighting's.
     FormulaTypesetter typesetter{QString{}};
     {
