@@ -2,7 +2,6 @@
 
 #include "formula/FormulaTypesetter.h"
 #include "markup/TextCompiler.h"
-#include "shell/ServiceRegistry.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -152,19 +151,8 @@ int CardBodyText::lineCount() const {
     return int(m_lines.size());
 }
 
-FormulaTypesetter* CardBodyText::sharedTypesetter() {
-    if (ServiceRegistry::instance().has<FormulaTypesetter>()) {
-        return ServiceRegistry::instance().find<FormulaTypesetter>().get();
-    }
-    static QPointer<FormulaTypesetter> own;
-    if (!own) {
-        own = new FormulaTypesetter(QCoreApplication::instance());
-    }
-    return own;
-}
-
 FormulaTypesetter* CardBodyText::typesetter() const {
-    return m_ownTypesetterSet ? m_typesetter.data() : sharedTypesetter();
+    return m_ownTypesetterSet ? m_typesetter.data() : FormulaTypesetter::shared();
 }
 
 void CardBodyText::setTypesetter(FormulaTypesetter* typesetter) {

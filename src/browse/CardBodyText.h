@@ -76,9 +76,7 @@ public:
     bool truncated() const;
     int lineCount() const;
 
-    // The typesetter every body uses unless one is set on the item: the FormulaTypesetter in the
-    // ServiceRegistry, else one made on first use for the whole process.
-    static FormulaTypesetter* sharedTypesetter();
+    // The typesetter: FormulaTypesetter::shared() unless one is set on the item.
     FormulaTypesetter* typesetter() const;
     void setTypesetter(FormulaTypesetter* typesetter);
 

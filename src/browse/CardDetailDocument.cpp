@@ -1,6 +1,5 @@
 #include "browse/CardDetailDocument.h"
 
-#include "browse/CardBodyText.h"
 #include "formula/FormulaTypesetter.h"
 #include "markup/TextCompiler.h"
 
@@ -122,7 +121,7 @@ void CardDetailDocument::build() {
     }
 
     const RichText rich = TextCompiler(m_content).buildRichText({}, true, {}, true);
-    FormulaTypesetter* typesetter = CardBodyText::sharedTypesetter();
+    FormulaTypesetter* typesetter = FormulaTypesetter::shared();
     const qreal xHeight = FormulaRequest::xHeightOf(m_bodyFont);
     int formulaCount = 0;
     for (const RichRun& run : rich.runs) {

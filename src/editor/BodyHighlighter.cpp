@@ -1,6 +1,5 @@
 #include "editor/BodyHighlighter.h"
 
-#include "browse/CardBodyText.h"
 #include "formula/FormulaTypesetter.h"
 #include "markup/EditableVisitor.h"
 #include "markup/TextParser.h"
@@ -201,7 +200,7 @@ void BodyHighlighter::setSelection(SelectionRange selection) {
 }
 
 FormulaTypesetter* BodyHighlighter::typesetter() const {
-    return m_typesetter ? m_typesetter.data() : CardBodyText::sharedTypesetter();
+    return m_typesetter ? m_typesetter.data() : FormulaTypesetter::shared();
 }
 
 void BodyHighlighter::setTypesetter(FormulaTypesetter* typesetter) {

@@ -84,7 +84,7 @@ public:
     void attach(QTextDocument* document);
     void setSelection(SelectionRange selection);
 
-    // The typesetter; the shared one (as card bodies use) unless one is set.
+    // The typesetter: FormulaTypesetter::shared() unless one is set.
     FormulaTypesetter* typesetter() const;
     void setTypesetter(FormulaTypesetter* typesetter);
     // The device pixel ratio pictures are made for (the text area's window's, else 1).

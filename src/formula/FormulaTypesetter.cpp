@@ -3,7 +3,9 @@
 #include "formula/FormulaDiskCache.h"
 #include "formula/FormulaEngine.h"
 #include "formula/FormulaSvg.h"
+#include "shell/ServiceRegistry.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
@@ -178,6 +180,17 @@ FormulaTypesetter::~FormulaTypesetter() {
     m_shared->stopping.store(true);
     m_thread.quit();
     m_thread.wait();
+}
+
+FormulaTypesetter* FormulaTypesetter::shared() {
+    if (ServiceRegistry::instance().has<FormulaTypesetter>()) {
+        return ServiceRegistry::instance().find<FormulaTypesetter>().get();
+    }
+    static QPointer<FormulaTypesetter> own;
+    if (!own) {
+        own = new FormulaTypesetter(QCoreApplication::instance());
+    }
+    return own;
 }
 
 std::optional<FormulaImage> FormulaTypesetter::cached(const FormulaRequest& request) {

@@ -49,6 +49,10 @@ public:
     explicit FormulaTypesetter(QObject* parent = nullptr);
     ~FormulaTypesetter() override;
 
+    // The typesetter every view uses unless it is given one: the FormulaTypesetter in the
+    // ServiceRegistry (start-up puts one there), else one made on first use for the whole process.
+    static FormulaTypesetter* shared();
+
     // The image when it is in memory; never starts any work.
     std::optional<FormulaImage> cached(const FormulaRequest& request);
 
