@@ -2,7 +2,6 @@
 
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
-#include "theme/LanguageService.h"
 
 #include <algorithm>
 
@@ -38,9 +37,15 @@ const QList<int>& cardTitleLineOptions() {
     return options;
 }
 
+QString normalizedLanguage(const QString& stored) {
+    if (stored == kLanguageChinese || stored == kLanguageEnglish) {
+        return stored;
+    }
+    return kLanguageSystem;
+}
+
 QString getStoredLanguage(const PreferenceStore& store) {
-    return LanguageService::normalizedLanguage(
-        store.getString(QLatin1String(kLanguageKey)).value_or(QString()));
+    return normalizedLanguage(store.getString(QLatin1String(kLanguageKey)).value_or(QString()));
 }
 QString getStoredLanguage() {
     return getStoredLanguage(registeredStore());

@@ -17,6 +17,13 @@ inline constexpr const char* kCardDisplayLinesKey = "card_display_lines";
 inline constexpr const char* kCardTitleLinesKey = "card_title_lines";
 inline constexpr const char* kHideDuplicatedCardChildrenKey = "hide_duplicated_card_children";
 
+// The language setting's options, as stored.
+inline const QString kLanguageSystem = QStringLiteral("System");
+inline const QString kLanguageChinese = QStringLiteral("中文");
+inline const QString kLanguageEnglish = QStringLiteral("English");
+// The setting a stored text stands for: "System" for anything but the three options.
+QString normalizedLanguage(const QString& stored);
+
 // The options the settings offer, in the order shown.
 const QList<int>& displayCardLineOptions();  // 1, 2, 3, 5, 8, 12, 25, 50, 9999
 const QList<int>& cardTitleLineOptions();    // 1, 2, 3, 4, 5, 8, 12, 25, 9999

@@ -2,7 +2,6 @@
 
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
-#include "theme/DisplaySettings.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -43,13 +42,6 @@ LanguageService* LanguageService::create(QQmlEngine* engine, QJSEngine*) {
     auto* service = instance();
     service->attachEngine(engine);
     return service;
-}
-
-QString LanguageService::normalizedLanguage(const QString& stored) {
-    if (stored == kChinese || stored == kEnglish) {
-        return stored;
-    }
-    return kSystem;
 }
 
 QLocale LanguageService::deviceLocale() const {
@@ -115,7 +107,7 @@ QTranslator* LanguageService::chineseTable() {
 }
 
 void LanguageService::applyLanguage(const QString& language) {
-    const QString setting = normalizedLanguage(language);
+    const QString setting = DisplaySettings::normalizedLanguage(language);
     const QString locale = localeFromLanguage(setting);
     const bool chinese = isLocalOfZh(setting);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/DisplaySettings.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QLocale>
@@ -36,15 +38,12 @@ class LanguageService : public QObject {
     // The options of the language setting, in the order the settings list them.
     Q_PROPERTY(QStringList options READ options CONSTANT)
 public:
-    static inline const QString kSystem = QStringLiteral("System");
-    static inline const QString kChinese = QStringLiteral("中文");
-    static inline const QString kEnglish = QStringLiteral("English");
+    static inline const QString& kSystem = DisplaySettings::kLanguageSystem;
+    static inline const QString& kChinese = DisplaySettings::kLanguageChinese;
+    static inline const QString& kEnglish = DisplaySettings::kLanguageEnglish;
 
     static LanguageService* instance();
     static LanguageService* create(QQmlEngine* engine, QJSEngine*);
-
-    // The setting a stored text stands for: "System" for anything but the three options.
-    static QString normalizedLanguage(const QString& stored);
 
     QStringList options() const { return {kSystem, kChinese, kEnglish}; }
 
