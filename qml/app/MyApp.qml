@@ -15,6 +15,7 @@ Item {
     HomeController {
         id: homeController
         objectName: "homeController"
+        onReadFailed: message => UserMessages.showError(message)
     }
 
     StackView {

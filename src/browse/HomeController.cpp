@@ -1,6 +1,5 @@
 #include "browse/HomeController.h"
 
-#include "app/UserMessages.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
 #include "store/StoreError.h"
@@ -21,8 +20,7 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
             // file itself is left as it is.
             const QString message = QString::fromUtf8(error.what());
             qWarning().noquote() << "Cannot read the cards:" << message;
-            QTimer::singleShot(0, this,
-                               [message] { UserMessages::instance()->showError(message); });
+            QTimer::singleShot(0, this, [this, message] { emit readFailed(message); });
         }
     }
 }

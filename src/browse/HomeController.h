@@ -29,6 +29,9 @@ public:
 
 signals:
     void metaCardsChanged();
+    // The cards cannot be read (an unreadable database file): `message` says why. Sent once,
+    // just after the controller is made, so that handlers set up with it hear it.
+    void readFailed(const QString& message);
 
 private:
     QList<MetaCard> m_metaCards;
