@@ -4,7 +4,7 @@
 #include "editor/EditScreenArguments.h"
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
-#include "shell/GlobalState.h"
+#include "model/GlobalState.h"
 #include "stats/StatsController.h"
 
 #include <QUrl>

@@ -2,7 +2,7 @@
 
 #include "app/Router.h"
 #include "editor/EditScreenArguments.h"
-#include "shell/GlobalState.h"
+#include "model/GlobalState.h"
 #include "shell/Logger.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"

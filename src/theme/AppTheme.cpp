@@ -1,6 +1,6 @@
 #include "theme/AppTheme.h"
 
-#include "shell/GlobalState.h"
+#include "model/GlobalState.h"
 #include "theme/DisplaySettings.h"
 
 #include <QCoreApplication>

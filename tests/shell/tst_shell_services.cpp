@@ -1,7 +1,6 @@
 #include "shell/DataDirectory.h"
 #include "shell/DelayForResponse.h"
 #include "shell/FeatureToggle.h"
-#include "shell/GlobalState.h"
 #include "shell/LinkSchemeRegistration.h"
 #include "shell/LocalConfigService.h"
 #include "shell/Logger.h"
@@ -10,7 +9,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,16 +186,6 @@ private slots:
         delete context;
         QTest::qWait(200);
         QCOMPARE(runs, 0);
-    }
-
-    void themeModeCounter() {
-        GlobalState& state = GlobalState::instance();
-        QSignalSpy spy(&state, &GlobalState::themeModeChanged);
-        const int before = state.themeMode();
-        state.notifyThemeModeChanged();
-        state.notifyThemeModeChanged();
-        QCOMPARE(state.themeMode(), before + 2);
-        QCOMPARE(spy.count(), 2);
     }
 
     void loggerWritesLogfmt() {

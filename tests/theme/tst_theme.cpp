@@ -1,5 +1,5 @@
+#include "model/GlobalState.h"
 #include "shell/FeatureToggle.h"
-#include "shell/GlobalState.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
 #include "theme/AppFonts.h"

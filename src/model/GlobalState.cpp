@@ -1,4 +1,4 @@
-#include "shell/GlobalState.h"
+#include "model/GlobalState.h"
 
 #include "model/CardCollection.h"
 #include "shell/ServiceRegistry.h"
