@@ -4,7 +4,6 @@
 #include "model/IsoDateTime.h"
 #include "model/JsonFormatError.h"
 #include "model/JsonRead.h"
-#include "model/MetaCardMap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -380,10 +379,9 @@ QList<MetaCard> MetaCard::descendantsWithSelf(const QList<MetaCard>& allCards,
         includeReferences);
 }
 
-QList<MetaCard> MetaCard::descendantsWithSelf(const MetaCardMap& cardsById,
-                                              bool includeReferences) const {
-    return descendants(
-        *this, [&](const QString& cardId) { return cardsById.find(cardId); }, includeReferences);
+QList<MetaCard> MetaCard::descendantsWithSelf(
+    const std::function<const MetaCard*(const QString&)>& find, bool includeReferences) const {
+    return descendants(*this, find, includeReferences);
 }
 
 bool operator==(const MetaCard& a, const MetaCard& b) {

@@ -13,10 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
-
-class MetaCardMap;
 
 // A card in memory: its own text and times, its tag names and its relations to other cards.
 // Build one with designated initializers, e.g. MetaCard{.id = id, .title = title}; a field not
@@ -126,7 +125,9 @@ public:
     // `allCards` are left out.
     QList<MetaCard> descendantsWithSelf(const QList<MetaCard>& allCards,
                                         bool includeReferences) const;
-    QList<MetaCard> descendantsWithSelf(const MetaCardMap& cardsById, bool includeReferences) const;
+    // The same over the cards `find` gives by id (nullptr for a card it does not have).
+    QList<MetaCard> descendantsWithSelf(const std::function<const MetaCard*(const QString&)>& find,
+                                        bool includeReferences) const;
 
     friend bool operator==(const MetaCard& a, const MetaCard& b);
 };

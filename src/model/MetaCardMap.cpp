@@ -45,3 +45,9 @@ MetaCard MetaCardMap::value(QStringView id) const {
     const MetaCard* card = find(id);
     return card ? *card : MetaCard{};
 }
+
+QList<MetaCard> MetaCardMap::descendantsWithSelf(const MetaCard& card,
+                                                 bool includeReferences) const {
+    return card.descendantsWithSelf([this](const QString& id) { return find(id); },
+                                    includeReferences);
+}

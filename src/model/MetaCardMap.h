@@ -25,6 +25,9 @@ public:
     // The card with the id, or a default card (with a fresh id) when there is none.
     MetaCard value(QStringView id) const;
 
+    // MetaCard::descendantsWithSelf of `card` over the cards of this map.
+    QList<MetaCard> descendantsWithSelf(const MetaCard& card, bool includeReferences) const;
+
     // The cards, in the order of the list the map was made from.
     const QList<MetaCard>& cards() const { return m_cards; }
     QList<MetaCard>::const_iterator begin() const { return m_cards.cbegin(); }

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(titlesOf(result), expected);
 
         const MetaCardMap byId(all);
-        QCOMPARE(titlesOf(a.descendantsWithSelf(byId, includeReferences)), expected);
+        QCOMPARE(titlesOf(byId.descendantsWithSelf(a, includeReferences)), expected);
     }
 
     void mapById() {
