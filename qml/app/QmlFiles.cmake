@@ -1,10 +1,8 @@
-# The frame: the root, the home page and its layout, message bars, dialogs and the top bar.
+# The frame: the root, the home page and its layout, the message bars and the dialog.
 cardloom_qml_files(app
     MyApp.qml
     HomeLayout.qml
     MessageBarHost.qml
     MyHomePage.qml
-    PopupSurface.qml
     SimpleDialog.qml
-    WAppBar.qml
 )

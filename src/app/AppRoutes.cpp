@@ -1,10 +1,10 @@
 #include "app/AppRoutes.h"
 
-#include "app/Router.h"
 #include "editor/EditScreenArguments.h"
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
 #include "model/GlobalState.h"
+#include "shell/Router.h"
 #include "stats/StatsController.h"
 
 #include <QUrl>

@@ -1,9 +1,9 @@
 #include "app/Navigation.h"
 
-#include "app/Router.h"
 #include "editor/EditScreenArguments.h"
 #include "model/GlobalState.h"
 #include "shell/Logger.h"
+#include "shell/Router.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/AppRoutes.h"
 #include "app/PreferenceDraftStorage.h"
-#include "app/Router.h"
 #include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
 #include "shell/DataDirectory.h"
+#include "shell/Router.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "app/Router.h"
+#include "shell/Router.h"
 
 #include <QQmlEngine>
 

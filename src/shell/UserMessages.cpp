@@ -1,4 +1,4 @@
-#include "app/UserMessages.h"
+#include "shell/UserMessages.h"
 
 #include <QQmlEngine>
 

@@ -1,4 +1,4 @@
-#include "app/PlatformSwitches.h"
+#include "shell/PlatformSwitches.h"
 
 #include "shell/FeatureToggle.h"
 
