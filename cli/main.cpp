@@ -3,7 +3,9 @@
 #include "shell/LocalTimeZone.h"
 
 #include <QCoreApplication>
+#ifdef CARDLOOM_WITH_FORMULAS
 #include <QGuiApplication>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -20,10 +22,12 @@ const CliCommand kCommands[] = {
     {"parse", "parse [--jsonl]    print the syntax tree of a card body read on stdin", runParse},
     {"render", "render [--latex] [--jump] [--selection START END]  print a body's rendered runs",
      runRender},
+#ifdef CARDLOOM_WITH_FORMULAS
     {"typeset",
      "typeset 'TEX' --out FILE.png [--display] [--size PX] [--color #RRGGBB]\n"
      "                     write a LaTeX formula as an image",
      runTypeset},
+#endif
     {"generate",
      "generate --cards N --seed S --out PATH [--force]\n"
      "                     write a made-up collection of N cards (the same for the same N and S)",
@@ -54,8 +58,12 @@ int main(int argc, char* argv[]) {
     if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+#ifdef CARDLOOM_WITH_FORMULAS
     std::unique_ptr<QCoreApplication> app(drawsText ? new QGuiApplication(argc, argv)
                                                     : new QCoreApplication(argc, argv));
+#else
+    std::unique_ptr<QCoreApplication> app(new QCoreApplication(argc, argv));
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("cardloom"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
