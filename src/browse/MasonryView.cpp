@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kMaxColumns = 64;
-constexpr qreal kDefaultTileHeight = 100;  // the estimate before any tile was measured
 constexpr int kMaxLayoutPasses = 32;
 constexpr size_t kMaxPooledPerColumn = 4;
 
@@ -89,69 +87,65 @@ void MasonryView::setDelegate(QQmlComponent* delegate) {
 }
 
 void MasonryView::setColumns(int columns) {
-    columns = std::clamp(columns, 1, kMaxColumns);
-    if (m_columns == columns)
+    columns = std::clamp(columns, 1, MasonryLayout::kMaxColumns);
+    if (m_layout.columns() == columns)
         return;
     // A new column count starts the grid over: fresh delegates, every height to be measured again
     // (the old ones stay as estimates), the first visible tile kept at the top of the viewport.
     m_anchorRow = -1;
     holdAnchor();
-    m_columns = columns;
+    m_layout.setColumns(columns);
     clearDelegates();
-    for (Known& known : m_known) {
-        if (known == Known::Fresh)
-            known = Known::Stale;
-    }
-    m_laidOut = 0;
+    m_layout.markAllStale();
     polish();
     emit columnsChanged();
     emit columnWidthChanged();
 }
 
 void MasonryView::setColumnSpacing(qreal spacing) {
-    if (!differs(m_columnSpacing, spacing))
+    if (!differs(m_layout.columnSpacing(), spacing))
         return;
-    m_columnSpacing = spacing;
+    m_layout.setColumnSpacing(spacing);
     polish();
     emit columnSpacingChanged();
 }
 
 void MasonryView::setRowSpacing(qreal spacing) {
-    if (!differs(m_rowSpacing, spacing))
+    if (!differs(m_layout.rowSpacing(), spacing))
         return;
-    m_rowSpacing = spacing;
+    m_layout.setRowSpacing(spacing);
     invalidateFrom(0);
     emit rowSpacingChanged();
 }
 
 void MasonryView::setLeftPadding(qreal padding) {
-    if (!differs(m_leftPadding, padding))
+    if (!differs(m_layout.leftPadding(), padding))
         return;
-    m_leftPadding = padding;
+    m_layout.setLeftPadding(padding);
     polish();
     emit paddingChanged();
 }
 
 void MasonryView::setRightPadding(qreal padding) {
-    if (!differs(m_rightPadding, padding))
+    if (!differs(m_layout.rightPadding(), padding))
         return;
-    m_rightPadding = padding;
+    m_layout.setRightPadding(padding);
     polish();
     emit paddingChanged();
 }
 
 void MasonryView::setTopPadding(qreal padding) {
-    if (!differs(m_topPadding, padding))
+    if (!differs(m_layout.topPadding(), padding))
         return;
-    m_topPadding = padding;
+    m_layout.setTopPadding(padding);
     invalidateFrom(0);
     emit paddingChanged();
 }
 
 void MasonryView::setBottomPadding(qreal padding) {
-    if (!differs(m_bottomPadding, padding))
+    if (!differs(m_layout.bottomPadding(), padding))
         return;
-    m_bottomPadding = padding;
+    m_layout.setBottomPadding(padding);
     polish();
     emit paddingChanged();
 }
@@ -195,12 +189,6 @@ void MasonryView::setReuseItems(bool reuse) {
     emit reuseItemsChanged();
 }
 
-qreal MasonryView::columnWidth() const {
-    const qreal inner =
-        width() - m_leftPadding - m_rightPadding - (m_columns - 1) * m_columnSpacing;
-    return std::max<qreal>(0, inner / m_columns);
-}
-
 int MasonryView::columnsForWidth(qreal width) {
     return FeatureToggle::columnsOfScreen(width);
 }
@@ -212,6 +200,7 @@ void MasonryView::componentComplete() {
 
 void MasonryView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    m_layout.setWidth(newGeometry.width());
     if (newGeometry.width() != oldGeometry.width())
         polish();
 }
@@ -224,16 +213,15 @@ QQuickItem* MasonryView::itemAtIndex(int index) const {
 }
 
 qreal MasonryView::positionOfIndex(int index) {
-    if (index < 0 || index >= m_count)
+    if (index < 0 || index >= m_layout.count())
         return -1;
-    extendLayout(-std::numeric_limits<double>::infinity(), index + 1);
-    return m_top[index];
+    m_layout.placeThrough(index);
+    return m_layout.top(index);
 }
 
 int MasonryView::indexAtOrBelow(qreal y) {
-    extendLayout(y, 0);
-    const auto end = m_top.begin() + m_laidOut;
-    return int(std::lower_bound(m_top.begin(), end, double(y)) - m_top.begin());
+    m_layout.extendTo(y, 0);
+    return m_layout.firstPlacedAtOrBelow(y);
 }
 
 void MasonryView::forceLayout() {
@@ -250,160 +238,54 @@ void MasonryView::rebuild(bool keepDelegates) {
     if (!keepDelegates)
         clearDelegates();
     const int count = m_model ? m_model->rowCount() : 0;
-    m_height.assign(count, 0);
-    m_known.assign(count, Known::No);
-    m_top.assign(count, 0);
-    m_column.assign(count, 0);
-    m_knownSum = 0;
-    m_knownCount = 0;
-    m_laidOut = 0;
+    const bool countChanges = m_layout.count() != count;
+    m_layout.reset(count);
     m_anchorRow = -1;
-    if (m_count != count) {
-        m_count = count;
+    if (countChanges)
         emit countChanged();
-    }
     if (!m_inPolish)
         polish();
 }
 
 void MasonryView::invalidateFrom(int index) {
-    if (index < m_laidOut)
-        m_laidOut = std::max(0, index);
+    m_layout.unplaceFrom(index);
     if (!m_inPolish)
         polish();
-}
-
-qreal MasonryView::estimatedHeight() const {
-    return m_knownCount > 0 ? m_knownSum / m_knownCount : kDefaultTileHeight;
-}
-
-qreal MasonryView::heightOf(int index) const {
-    return m_known[index] == Known::No ? estimatedHeight() : m_height[index];
 }
 
 // Records the measured height of `index`; tiles after it move when it differs from the height it
 // was laid out with.
 void MasonryView::setHeight(int index, qreal height) {
-    const Known known = m_known[index];
-    const qreal old = heightOf(index);
-    if (known == Known::No)
-        ++m_knownCount;
-    else
-        m_knownSum -= m_height[index];
-    m_knownSum += height;
-    m_height[index] = float(height);
-    m_known[index] = Known::Fresh;
-    if (known != Known::No && !differs(old, height))
+    const bool placed = index < m_layout.placedCount();
+    const double oldBottom = placed ? m_layout.top(index) + m_layout.heightOf(index) : 0;
+    if (!m_layout.setHeight(index, height) || !placed)
         return;
-    if (index < m_laidOut) {
-        // A tile above the viewport changed: keep what is on screen where it is.
-        if (m_top[index] + old <= m_viewportY)
-            holdAnchor();
-        invalidateFrom(index + 1);
-    }
+    // A tile above the viewport changed: keep what is on screen where it is.
+    if (oldBottom <= m_viewportY)
+        holdAnchor();
+    invalidateFrom(index + 1);
 }
 
 // Picks the first tile that starts in the viewport as the one to keep still during the next
 // layout, unless one is already held.
 void MasonryView::holdAnchor() {
-    if (m_anchorRow >= 0 || m_laidOut == 0)
+    if (m_anchorRow >= 0 || m_layout.placedCount() == 0)
         return;
-    const auto end = m_top.begin() + m_laidOut;
-    const int row = int(std::lower_bound(m_top.begin(), end, double(m_viewportY)) - m_top.begin());
-    if (row >= m_laidOut)
+    const int row = m_layout.firstPlacedAtOrBelow(m_viewportY);
+    if (row >= m_layout.placedCount())
         return;
     m_anchorRow = row;
-    m_anchorOffset = m_top[row] - m_viewportY;
-}
-
-// The bottom of every column (plus the row spacing) after the first `index` tiles. Only the last
-// tile of each column counts, so this walks back just until every column has been seen.
-void MasonryView::columnEndsAt(int index, std::vector<double>& ends) const {
-    ends.assign(m_columns, m_topPadding);
-    std::vector<bool> seen(m_columns, false);
-    int found = 0;
-    for (int i = index - 1; i >= 0 && found < m_columns; --i) {
-        const int column = m_column[i];
-        if (seen[column])
-            continue;
-        seen[column] = true;
-        ++found;
-        ends[column] = m_top[i] + heightOf(i) + m_rowSpacing;
-    }
-}
-
-// Places tiles in model order, each in the column that ends highest (the leftmost of equals),
-// until the tile `untilIndex - 1` is placed and no column ends above `untilY`. Tops never
-// decrease with the index, which the look-ups below rely on.
-void MasonryView::extendLayout(double untilY, int untilIndex) {
-    if (m_laidOut >= m_count)
-        return;
-    std::vector<double> ends;
-    columnEndsAt(m_laidOut, ends);
-    const qreal estimate = estimatedHeight();
-    int i = m_laidOut;
-    for (; i < m_count; ++i) {
-        int column = 0;
-        for (int c = 1; c < m_columns; ++c) {
-            if (ends[c] < ends[column])
-                column = c;
-        }
-        if (i >= untilIndex && ends[column] >= untilY)
-            break;
-        m_top[i] = ends[column];
-        m_column[i] = std::uint8_t(column);
-        ends[column] += (m_known[i] == Known::No ? estimate : m_height[i]) + m_rowSpacing;
-    }
-    m_laidOut = i;
-}
-
-// The laid out tiles that overlap [top, bottom).
-void MasonryView::visibleRows(double top, double bottom, std::vector<int>& rows) const {
-    rows.clear();
-    const auto begin = m_top.begin();
-    const auto end = begin + m_laidOut;
-    const int first = int(std::lower_bound(begin, end, top) - begin);
-    const int last = int(std::lower_bound(begin, end, bottom) - begin);
-    // Tiles starting above `top` can reach into the band; only the lowest one of each column can.
-    std::vector<bool> seen(m_columns, false);
-    int found = 0;
-    for (int i = first - 1; i >= 0 && found < m_columns; --i) {
-        const int column = m_column[i];
-        if (seen[column])
-            continue;
-        seen[column] = true;
-        ++found;
-        if (m_top[i] + heightOf(i) > top)
-            rows.push_back(i);
-    }
-    for (int i = first; i < last; ++i)
-        rows.push_back(i);
+    m_anchorOffset = m_layout.top(row) - m_viewportY;
 }
 
 void MasonryView::updateContentHeight() {
-    qreal height = m_topPadding + m_bottomPadding;
-    if (m_count > 0) {
-        std::vector<double> ends;
-        columnEndsAt(m_laidOut, ends);
-        const double longest = *std::max_element(ends.begin(), ends.end());
-        const int remaining = m_count - m_laidOut;
-        double bottom = longest;
-        if (remaining > 0) {
-            double total = 0;
-            for (double end : ends)
-                total += end;
-            total += remaining * (estimatedHeight() + m_rowSpacing);
-            bottom = std::max(longest, total / m_columns);
-        }
-        height = bottom - m_rowSpacing + m_bottomPadding;
-    }
-    setImplicitHeight(height);
+    setImplicitHeight(m_layout.contentHeight());
 }
 
 void MasonryView::updatePolish() {
     m_inPolish = true;
     const qreal columnWidth = this->columnWidth();
-    if (!m_model || !m_delegate || m_count == 0 || columnWidth <= 0) {
+    if (!m_model || !m_delegate || m_layout.count() == 0 || columnWidth <= 0) {
         for (auto& [row, tile] : m_live)
             release(tile, true);
         m_live.clear();
@@ -417,11 +299,8 @@ void MasonryView::updatePolish() {
         // in view are measured again, while the first visible tile stays where it is.
         if (m_laidOutWidth >= 0) {
             holdAnchor();
-            for (Known& known : m_known) {
-                if (known == Known::Fresh)
-                    known = Known::Stale;
-            }
-            m_laidOut = 0;
+            m_layout.markAllStale();
+            m_layout.unplaceFrom(0);
         }
         m_laidOutWidth = columnWidth;
         emit columnWidthChanged();
@@ -436,10 +315,10 @@ void MasonryView::updatePolish() {
         viewportHeight = m_viewportHeight;
         const double top = m_viewportY - m_cacheBuffer;
         const double bottom = m_viewportY + m_viewportHeight + m_cacheBuffer;
-        extendLayout(bottom, 0);
+        m_layout.extendTo(bottom, 0);
         if (m_anchorRow >= 0) {
-            extendLayout(-std::numeric_limits<double>::infinity(), m_anchorRow + 1);
-            const double wanted = m_top[m_anchorRow] - m_anchorOffset;
+            m_layout.placeThrough(m_anchorRow);
+            const double wanted = m_layout.top(m_anchorRow) - m_anchorOffset;
             if (std::abs(wanted - m_viewportY) >= 0.5) {  // the Flickable keeps whole pixels
                 const qreal before = m_viewportY;
                 updateContentHeight();
@@ -449,8 +328,8 @@ void MasonryView::updatePolish() {
                 continue;
             }
         }
-        visibleRows(top, bottom, rows);
-        const int laidOut = m_laidOut;
+        m_layout.rowsIn(top, bottom, rows);
+        const int placed = m_layout.placedCount();
         for (int row : rows) {
             Delegate* tile = nullptr;
             if (auto it = m_live.find(row); it != m_live.end())
@@ -461,10 +340,11 @@ void MasonryView::updatePolish() {
                 continue;
             tile->item->setWidth(columnWidth);
             const qreal height = measure(tile);
-            if (m_known[row] != Known::Fresh || differs(height, m_height[row]))
+            if (m_layout.known(row) != Known::Fresh ||
+                differs(height, m_layout.measuredHeight(row)))
                 setHeight(row, height);
         }
-        if (m_laidOut != laidOut)
+        if (m_layout.placedCount() != placed)
             continue;
         // Settled. A new content height can clamp the scroll position; then go round again.
         updateContentHeight();
@@ -479,9 +359,9 @@ void MasonryView::updatePolish() {
         // layout has them now, and carry on before the next frame.
         viewportY = m_viewportY;
         viewportHeight = m_viewportHeight;
-        extendLayout(m_viewportY + m_viewportHeight + m_cacheBuffer, 0);
-        visibleRows(m_viewportY - m_cacheBuffer, m_viewportY + m_viewportHeight + m_cacheBuffer,
-                    rows);
+        m_layout.extendTo(m_viewportY + m_viewportHeight + m_cacheBuffer, 0);
+        m_layout.rowsIn(m_viewportY - m_cacheBuffer, m_viewportY + m_viewportHeight + m_cacheBuffer,
+                        rows);
         viewportHeight = -1;  // polish again below
     }
 
@@ -498,10 +378,9 @@ void MasonryView::updatePolish() {
         release(tile, true);
     m_live.swap(kept);
     for (auto& [row, tile] : m_live) {
-        const qreal x = m_leftPadding + m_column[row] * (columnWidth + m_columnSpacing);
-        tile->item->setPosition(QPointF(x, m_top[row]));
+        tile->item->setPosition(QPointF(m_layout.x(row), m_layout.top(row)));
         tile->item->setWidth(columnWidth);
-        tile->item->setHeight(heightOf(row));
+        tile->item->setHeight(m_layout.heightOf(row));
     }
     updateContentHeight();
     m_inPolish = false;
@@ -537,11 +416,7 @@ void MasonryView::onRowsInserted(const QModelIndex& parent, int first, int last)
         return;
     }
     const int count = last - first + 1;
-    m_height.insert(m_height.begin() + first, count, 0.0f);
-    m_known.insert(m_known.begin() + first, count, Known::No);
-    m_count += count;
-    m_top.resize(m_count);
-    m_column.resize(m_count);
+    m_layout.insertRows(first, count);
     m_anchorRow = -1;
     shiftLive([=](int row) { return row >= first ? row + count : row; });
     invalidateFrom(first);
@@ -557,16 +432,8 @@ void MasonryView::onRowsRemoved(const QModelIndex& parent, int first, int last) 
             release(it->second, true);
             m_live.erase(it);
         }
-        if (m_known[row] != Known::No) {
-            m_knownSum -= m_height[row];
-            --m_knownCount;
-        }
     }
-    m_height.erase(m_height.begin() + first, m_height.begin() + last + 1);
-    m_known.erase(m_known.begin() + first, m_known.begin() + last + 1);
-    m_count -= count;
-    m_top.resize(m_count);
-    m_column.resize(m_count);
+    m_layout.removeRows(first, last);
     m_anchorRow = -1;
     shiftLive([=](int row) { return row > last ? row - count : row; });
     invalidateFrom(first);
@@ -578,14 +445,7 @@ void MasonryView::onRowsMoved(const QModelIndex& parent, int start, int end,
     if (parent.isValid() || destination.isValid())
         return;
     const int count = end - start + 1;
-    auto rotate = [&](auto& v) {
-        if (row > end)
-            std::rotate(v.begin() + start, v.begin() + end + 1, v.begin() + row);
-        else
-            std::rotate(v.begin() + row, v.begin() + start, v.begin() + end + 1);
-    };
-    rotate(m_height);
-    rotate(m_known);
+    m_layout.moveRows(start, end, row);
     m_anchorRow = -1;
     if (row > end) {
         shiftLive([=](int r) {
@@ -613,14 +473,14 @@ void MasonryView::onDataChanged(const QModelIndex& topLeft, const QModelIndex& b
     if (topLeft.parent().isValid())
         return;
     const int first = std::max(0, topLeft.row());
-    const int last = std::min(m_count - 1, bottomRight.row());
+    const int last = std::min(m_layout.count() - 1, bottomRight.row());
     for (int row = first; row <= last; ++row) {
         if (auto it = m_live.find(row); it != m_live.end()) {
             bind(it->second, roles);
             onDelegateHeightChanged(it->second);
-        } else if (m_known[row] == Known::Fresh) {
+        } else {
             // Measured again when it comes into view.
-            m_known[row] = Known::Stale;
+            m_layout.markStale(row);
         }
     }
 }
@@ -642,10 +502,11 @@ qreal MasonryView::measure(const Delegate* tile) const {
 }
 
 void MasonryView::onDelegateHeightChanged(Delegate* tile) {
-    if (m_binding || tile->row < 0 || tile->row >= m_count)
+    if (m_binding || tile->row < 0 || tile->row >= m_layout.count())
         return;
     const qreal height = measure(tile);
-    if (m_known[tile->row] == Known::Fresh && !differs(height, m_height[tile->row]))
+    if (m_layout.known(tile->row) == Known::Fresh &&
+        !differs(height, m_layout.measuredHeight(tile->row)))
         return;
     setHeight(tile->row, height);
     if (!m_inPolish)
@@ -829,7 +690,8 @@ void MasonryView::bindIndex(Delegate* tile) {
 
 void MasonryView::release(Delegate* tile, bool allowReuse) {
     tile->row = -1;
-    if (allowReuse && m_reuseItems && m_pool.size() < kMaxPooledPerColumn * size_t(m_columns)) {
+    if (allowReuse && m_reuseItems &&
+        m_pool.size() < kMaxPooledPerColumn * size_t(m_layout.columns())) {
         tile->item->setVisible(false);
         m_pool.push_back(tile);
         return;

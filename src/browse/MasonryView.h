@@ -1,12 +1,13 @@
 #pragma once
 
+#include "browse/MasonryLayout.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 
-#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -14,8 +15,8 @@
 class QQmlContext;
 class QQmlPropertyMap;
 
-// The engine of FlexGridView: a virtualised staggered grid. Tiles are laid out in model order,
-// each one in the column that ends highest (ties go to the leftmost), as tall as its delegate's
+// The engine of FlexGridView: a virtualised staggered grid. Tiles go where MasonryLayout puts
+// them (model order, each in the column that ends highest), as tall as their delegate's
 // implicitHeight and as wide as a column. One column is the same engine with a single column.
 //
 // The item does not scroll by itself: it sits in a Flickable's content item, is told the visible
@@ -23,7 +24,8 @@ class QQmlPropertyMap;
 // Layout is lazy: tiles are placed only as far as the viewport reaches; the rest of the extent is
 // estimated from the average known tile height. Measured heights are kept, so tiles scrolled back
 // into view are not measured again; only tiles within the viewport plus cacheBuffer have a
-// delegate. Model changes are applied incrementally and keep the delegates of unchanged rows.
+// delegate, and the first tile in view stays where it is while heights above it change. Model
+// changes are applied incrementally and keep the delegates of unchanged rows.
 class MasonryView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -53,19 +55,19 @@ public:
     void setModel(QAbstractItemModel* model);
     QQmlComponent* delegate() const { return m_delegate; }
     void setDelegate(QQmlComponent* delegate);
-    int columns() const { return m_columns; }
+    int columns() const { return m_layout.columns(); }
     void setColumns(int columns);
-    qreal columnSpacing() const { return m_columnSpacing; }
+    qreal columnSpacing() const { return m_layout.columnSpacing(); }
     void setColumnSpacing(qreal spacing);
-    qreal rowSpacing() const { return m_rowSpacing; }
+    qreal rowSpacing() const { return m_layout.rowSpacing(); }
     void setRowSpacing(qreal spacing);
-    qreal leftPadding() const { return m_leftPadding; }
+    qreal leftPadding() const { return m_layout.leftPadding(); }
     void setLeftPadding(qreal padding);
-    qreal rightPadding() const { return m_rightPadding; }
+    qreal rightPadding() const { return m_layout.rightPadding(); }
     void setRightPadding(qreal padding);
-    qreal topPadding() const { return m_topPadding; }
+    qreal topPadding() const { return m_layout.topPadding(); }
     void setTopPadding(qreal padding);
-    qreal bottomPadding() const { return m_bottomPadding; }
+    qreal bottomPadding() const { return m_layout.bottomPadding(); }
     void setBottomPadding(qreal padding);
     qreal viewportY() const { return m_viewportY; }
     void setViewportY(qreal y);
@@ -75,8 +77,8 @@ public:
     void setCacheBuffer(qreal buffer);
     bool reuseItems() const { return m_reuseItems; }
     void setReuseItems(bool reuse);
-    int count() const { return m_count; }
-    qreal columnWidth() const;
+    int count() const { return m_layout.count(); }
+    qreal columnWidth() const { return m_layout.columnWidth(); }
 
     // The delegate of `index` when it exists (the tile is within the viewport and cache), else
     // null.
@@ -114,7 +116,7 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    enum class Known : std::uint8_t { No, Stale, Fresh };
+    using Known = MasonryLayout::Known;
     // What a delegate needs from the model: a required property fed from a role or a special.
     enum Special { kIndex = -1, kModel = -2, kModelData = -3 };
     struct Binding {
@@ -141,11 +143,6 @@ private:
     void rebuild(bool keepDelegates);
     void invalidateFrom(int index);
     void setHeight(int index, qreal height);
-    qreal estimatedHeight() const;
-    qreal heightOf(int index) const;
-    void columnEndsAt(int index, std::vector<double>& ends) const;
-    void extendLayout(double untilY, int untilIndex);
-    void visibleRows(double top, double bottom, std::vector<int>& rows) const;
     void holdAnchor();
     void updateContentHeight();
     void relayoutNow();
@@ -171,28 +168,12 @@ private:
     std::vector<Binding> m_bindings;  // required properties of the delegate
     bool m_bindingsKnown = false;
 
-    int m_columns = 1;
-    qreal m_columnSpacing = 0;
-    qreal m_rowSpacing = 0;
-    qreal m_leftPadding = 0;
-    qreal m_rightPadding = 0;
-    qreal m_topPadding = 0;
-    qreal m_bottomPadding = 0;
+    MasonryLayout m_layout;
     qreal m_viewportY = 0;
     qreal m_viewportHeight = 0;
     qreal m_cacheBuffer = 320;
     bool m_reuseItems = true;
     qreal m_laidOutWidth = -1;
-
-    // Per row: the height used for layout and how it is known; for laid out rows, top and column.
-    int m_count = 0;
-    std::vector<float> m_height;
-    std::vector<Known> m_known;
-    std::vector<double> m_top;
-    std::vector<std::uint8_t> m_column;
-    int m_laidOut = 0;      // rows [0, m_laidOut) have a valid top and column
-    double m_knownSum = 0;  // sum and number of heights that are known (fresh or stale)
-    int m_knownCount = 0;
 
     // The tile kept still on screen across a relayout, by its offset from the viewport top.
     int m_anchorRow = -1;
