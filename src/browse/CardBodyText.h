@@ -1,8 +1,6 @@
 #pragma once
 
-#include "formula/FormulaImage.h"
-#include "formula/FormulaRequest.h"
-#include "markup/RichText.h"
+#include "browse/CardBodyLayout.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -12,22 +10,16 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QSet>
-#include <QTextLayout>
-
-#include <memory>
-#include <vector>
 
 class FormulaTypesetter;
 
 // Shows a card body formatted for reading: emphasis, bullets, accented references and typeset
 // formulas, wrapped to the item's width and optionally cut after a number of lines with "…".
 //
-// Each paragraph is laid out with a QTextLayout of its own. A typeset formula takes the place of
-// one zero-width space, made as wide as the picture by letter spacing and drawn transparent; the
-// picture is then painted over it with its baseline on the line's baseline, the line growing to
-// fit it. A display formula sits centred on its own line and, when wider than the item, is clipped
-// and dragged sideways. Until a formula's picture arrives (and for good when it cannot be typeset)
-// its source is drawn as text; the typesetter is never waited for.
+// CardBodyLayout places the text; this item feeds it the formula pictures, paints the lines and
+// paints each picture over the room its formula holds in the line. A display formula wider than
+// the item is clipped and dragged sideways. Until a formula's picture arrives (and for good when
+// it cannot be typeset) its source is drawn as text; the typesetter is never waited for.
 //
 // The layout is kept for the current width and remade only when something it depends on changes.
 class CardBodyText : public QQuickPaintedItem {
@@ -86,17 +78,7 @@ public:
     Q_INVOKABLE void forceLayout();
 
     // What the layout holds, for tests and tools.
-    struct FormulaBox {
-        QString tex;
-        bool display = false;
-        bool typeset = false;    // the picture is shown
-        bool failed = false;     // cannot be typeset: the source is shown instead
-        QRectF placeholder;      // the room reserved in the line (when typeset)
-        QRectF image;            // where the picture is painted (before sideways scrolling)
-        qreal scroll = 0;        // how far a picture wider than the item is dragged sideways
-        qreal lineBaseline = 0;  // y of the baseline of the line holding it
-        int line = -1;           // index of that line among all shown lines
-    };
+    using FormulaBox = CardBodyLayout::FormulaBox;
     QList<FormulaBox> formulaBoxes() const;
     // The rectangles of the shown references, in order (one per reference, its first line).
     QList<QRectF> referenceRects() const;
@@ -139,37 +121,7 @@ protected:
     void hoverLeaveEvent(QHoverEvent* event) override;
 
 private:
-    struct Formula {
-        FormulaRequest request;
-        int index = 0;      // among the body's formulas
-        int position = -1;  // of its placeholder in its paragraph (when ok)
-        bool ok = false;    // typeset: the picture is shown
-        bool failed = false;
-        FormulaImage image;
-    };
-    struct Reference {
-        int start = 0;
-        int end = 0;
-        QString title;
-    };
-    struct LineSlot {
-        int paragraph = 0;
-        int line = 0;   // within the paragraph's layout
-        qreal top = 0;  // the slot the line owns, leading included
-        qreal bottom = 0;
-        qreal baseline = 0;
-        qreal clipX = -1;  // the last shown line cut for the ellipsis: x where the text ends
-        int clipPosition = -1;
-    };
-    struct Paragraph {
-        QString text;
-        QList<QTextLayout::FormatRange> formats;
-        std::vector<Formula> formulas;
-        QList<Reference> references;
-        bool displayFormula = false;  // holds one typeset display formula and nothing else
-        std::unique_ptr<QTextLayout> layout;
-    };
-
+    using Formula = CardBodyLayout::Formula;
     enum Dirty : quint8 { Clean = 0, NeedsLayout = 1, NeedsBuild = 2 };
 
     void invalidate(Dirty what);
@@ -179,11 +131,7 @@ private:
     void paintWideFormula(QPainter* painter, const Formula& formula, qreal top,
                           qreal itemWidth) const;
     qreal devicePixelRatioNow() const;
-    const LineSlot* slotAt(const QPointF& point) const;
-    const Formula* wideFormulaAt(const QPointF& point, int* index) const;
-    qreal layoutWidth() const;
     void formulaArrived(const FormulaRequest& request, const FormulaImage& image);
-    QTextCharFormat charFormatAt(const Paragraph& paragraph, int position) const;
 
     // Properties.
     QString m_text;
@@ -199,22 +147,18 @@ private:
     QPointer<FormulaTypesetter> m_typesetter;
     bool m_ownTypesetterSet = false;
 
-    // Built from the body.
-    std::vector<Paragraph> m_paragraphs;
+    // Built from the body and laid out for m_layoutWidth.
+    CardBodyLayout m_layout;
     QHash<FormulaRequest, FormulaImage> m_images;  // pictures (or failures) received
     QSet<FormulaRequest> m_requested;
-    bool m_hasReferences = false;
-
-    // Laid out for m_layoutWidth.
-    std::vector<LineSlot> m_lines;
     QList<qreal> m_formulaScroll;  // sideways offset per formula (in body order)
     qreal m_layoutWidth = -1;
-    bool m_truncated = false;
     quint8 m_dirty = NeedsBuild;
 
     // Pointer state.
     QString m_pressedReference;
     int m_dragFormula = -1;
+    qreal m_dragRoom = 0;  // how far the dragged formula can scroll
     QPointF m_pressPoint;
     qreal m_pressScroll = 0;
     bool m_hoverOnReference = false;
