@@ -181,13 +181,21 @@ void CardBodyLayout::layout(qreal width, qreal lineHeight, int maximumLineCount)
                     descent = std::max(descent, formula.image.descent());
                 }
             }
+            // The extra line height goes half above a paragraph's first line and half below its
+            // last one (or the last line shown).
+            const bool endsParagraph = lineEnd >= paragraph.text.size();
+            const bool lastAllowed = int(m_lines.size()) + 1 == limit;
+            const bool moreText = !endsParagraph || index + 1 < m_paragraphs.size();
+            const bool cut = lastAllowed && moreText;
             const qreal leading = (line.ascent() + line.descent()) * (lineHeight - 1.0);
+            const qreal above = lineIndex == 0 ? leading / 2 : 0;
+            const qreal below = endsParagraph || cut ? leading / 2 : 0;
             Line slot;
             slot.paragraph = int(index);
             slot.line = lineIndex;
             slot.top = y;
-            slot.baseline = y + leading / 2 + ascent;
-            y += ascent + descent + leading;
+            slot.baseline = y + above + ascent;
+            y += above + ascent + descent + below;
             slot.bottom = y;
             qreal x = 0;
             if (paragraph.displayFormula && wrap) {
@@ -196,11 +204,8 @@ void CardBodyLayout::layout(qreal width, qreal lineHeight, int maximumLineCount)
             line.setPosition(QPointF(x, slot.baseline - line.ascent()));
             naturalWidth = std::max(naturalWidth, line.naturalTextWidth());
 
-            const bool lastAllowed = int(m_lines.size()) + 1 == limit;
-            const bool moreText =
-                lineEnd < paragraph.text.size() || index + 1 < m_paragraphs.size();
             m_lines.push_back(slot);
-            if (lastAllowed && moreText) {
+            if (cut) {
                 m_truncated = true;
                 break;
             }

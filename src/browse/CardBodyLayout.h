@@ -17,7 +17,9 @@
 
 // A card body laid out for reading, as CardBodyText paints it: the runs of the reading renderer
 // cut into paragraphs at line breaks, each paragraph wrapped by a QTextLayout of its own, and
-// the lines stacked with the line height, optionally cut after a number of lines with "…".
+// the lines stacked, optionally cut after a number of lines with "…". The proportional line
+// height spaces paragraphs: its extra room goes half above a paragraph and half below it, while
+// the lines a paragraph wraps onto follow each other at the font's own spacing.
 //
 // A typeset formula takes the place of one zero-width space, made as wide as the picture by
 // letter spacing and drawn transparent; its picture belongs on the line's baseline, which sits
@@ -90,7 +92,8 @@ public:
     // every formula, in body order. The lines are gone until the next layout().
     void build(const RichText& rich, const Style& style, const FormulaLookup& lookup);
     // Lays the paragraphs out `width` wide (unwrapped when 0 or less) with the proportional
-    // `lineHeight`, cut after `maximumLineCount` lines (none when 0 or less, or kNoLineLimit).
+    // `lineHeight` around paragraphs, cut after `maximumLineCount` lines (none when 0 or less,
+    // or kNoLineLimit).
     void layout(qreal width, qreal lineHeight, int maximumLineCount);
 
     const Style& style() const { return m_style; }

@@ -56,6 +56,50 @@ class TestCardBodyLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    // The body style's extra line height goes around paragraphs, half above and half below: lines
+    // that a paragraph wraps onto follow each other at the font's own line spacing.
+    void lineHeightSpacesParagraphsNotWrappedLines_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("one line") << "One line" << 1 << false;
+        QTest::newRow("two paragraphs") << "One\nTwo" << 2 << false;
+        QTest::newRow("an empty paragraph") << "One\n\nThree" << 3 << false;
+        QTest::newRow("a wrapped paragraph") << kLong << 1 << true;
+        QTest::newRow("wrapped between two") << "Before\n" + kLong + "\nAfter" << 3 << true;
+    }
+    void lineHeightSpacesParagraphsNotWrappedLines() {
+        QFETCH(QString, body);
+        QFETCH(int, paragraphs);
+        QFETCH(bool, wraps);
+        const CardBodyLayout tight = laidOut(body);
+        const int lines = int(tight.lines().size());
+        QCOMPARE(tight.lines().back().paragraph + 1, paragraphs);
+        QCOMPARE(lines > paragraphs, wraps);
+        // Without formulas every line of one font is as high as the next.
+        const qreal pitch = tight.height() / lines;
+        const qreal ascent = tight.lineBaselines().first();
+
+        const qreal lineHeight = 1.7;
+        const qreal leading = pitch * (lineHeight - 1);
+        const CardBodyLayout spaced = laidOut(body, lineHeight);
+        QCOMPARE(int(spaced.lines().size()), lines);
+        const QList<qreal> baselines = spaced.lineBaselines();
+        QVERIFY(qAbs(baselines.first() - (leading / 2 + ascent)) < 0.01);
+        for (int line = 1; line < lines; ++line) {
+            const bool newParagraph = spaced.lines()[size_t(line)].paragraph !=
+                                      spaced.lines()[size_t(line - 1)].paragraph;
+            QVERIFY2(qAbs(baselines[line] - baselines[line - 1] -
+                          (newParagraph ? pitch + leading : pitch)) < 0.01,
+                     qPrintable(QString("line %1").arg(line)));
+        }
+        QVERIFY(qAbs(spaced.height() - (lines * pitch + paragraphs * leading)) < 0.01);
+        // Every line owns the room from the line above it down to the one below.
+        for (size_t line = 1; line < spaced.lines().size(); ++line)
+            QCOMPARE(spaced.lines()[line].top, spaced.lines()[line - 1].bottom);
+        QCOMPARE(spaced.lines().back().bottom, spaced.height());
+    }
+
     // A line limit keeps that many lines and cuts the last one kept for "…" when more follows.
     void lineLimit_data() {
         QTest::addColumn<QString>("body");
@@ -82,6 +126,12 @@ private slots:
         QCOMPARE(layout.truncated(), truncated);
         const CardBodyLayout::Line& last = layout.lines().back();
         QCOMPARE(last.clipX >= 0, truncated);
+        // The last line shown ends the body: half the extra line height below it, cut or not.
+        const CardBodyLayout tight = laidOut(body, 1.0, limit < 0 ? all : limit);
+        const qreal pitch = tight.height() / qreal(tight.lines().size());
+        const CardBodyLayout::Line& tightLast = tight.lines().back();
+        QVERIFY(qAbs((last.bottom - last.baseline) -
+                     (tightLast.bottom - tightLast.baseline + pitch * 0.7 / 2)) < 0.01);
         if (truncated) {
             // The ellipsis fits after the cut, and the cut leaves no blank at the end.
             const qreal ellipsis = QFontMetricsF(bodyFont()).horizontalAdvance(u'…');

@@ -94,11 +94,11 @@ private slots:
         QVERIFY(!m_body->truncated());
         QCOMPARE(m_body->lineCount(), lines);
 
-        // The line height multiplies the room of each line.
+        // The line height spaces the paragraph, not the lines it wraps onto.
         m_body->setLineHeight(2.0);
         const QList<qreal> spaced = m_body->lineBaselines();
-        QVERIFY(qAbs((spaced[1] - spaced[0]) - 2 * pitch) < 0.01);
-        QVERIFY(qAbs(m_body->implicitHeight() - 2 * pitch * lines) <= 1.0);
+        QVERIFY(qAbs((spaced[1] - spaced[0]) - pitch) < 0.01);
+        QVERIFY(qAbs(m_body->implicitHeight() - pitch * (lines + 1)) <= 1.0);
         m_body->setLineHeight(1.0);
 
         // Narrower means more lines.
