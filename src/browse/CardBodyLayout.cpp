@@ -101,7 +101,7 @@ void CardBodyLayout::build(const RichText& rich, const Style& style, const Formu
         request.tex = run.text;
         request.style = run.isBlock ? FormulaStyle::Display : FormulaStyle::Inline;
         request.xHeight = *xHeight;
-        request.color = m_style.color;
+        request.color = format.foreground().color();  // the colour of the text around it
         request.devicePixelRatio = m_style.devicePixelRatio;
 
         const std::optional<FormulaImage> image =

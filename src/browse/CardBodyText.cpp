@@ -15,6 +15,17 @@
 #include <limits>
 #include <optional>
 
+namespace {
+
+// `point` moved onto the nearest device pixel: a picture drawn there unscaled lands pixel for
+// pixel, as crisp as the text beside it (a picture drawn between pixels, or scaled, is resampled
+// into a grey blur).
+QPointF onPixelGrid(const QPointF& point, qreal ratio) {
+    return QPointF(std::round(point.x() * ratio) / ratio, std::round(point.y() * ratio) / ratio);
+}
+
+}  // namespace
+
 CardBodyText::CardBodyText(QQuickItem* parent) : QQuickPaintedItem(parent) {
     m_font = QGuiApplication::font();
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -308,13 +319,14 @@ void CardBodyText::paint(QPainter* painter) {
             if (!formula.ok || formula.position < lineStart || formula.position >= lineEnd) {
                 continue;
             }
-            const QSizeF size = formula.image.size;
-            const qreal x = line.cursorToX(formula.position);
-            const QPointF topLeft(x, slot.baseline - formula.image.baseline);
-            if (size.width() > itemWidth) {
+            const QImage& picture = formula.image.image;
+            const QPointF topLeft = onPixelGrid(
+                QPointF(line.cursorToX(formula.position), slot.baseline - formula.image.baseline),
+                picture.devicePixelRatio());
+            if (formula.image.size.width() > itemWidth) {
                 paintWideFormula(painter, formula, topLeft.y(), itemWidth);
             } else {
-                painter->drawImage(QRectF(topLeft, size), formula.image.image);
+                painter->drawImage(topLeft, picture);
             }
         }
         painter->restore();
@@ -344,14 +356,12 @@ void CardBodyText::paintWideFormula(QPainter* painter, const Formula& formula, q
     const FormulaImage& image = formula.image;
     const qreal scroll = m_formulaScroll.value(formula.index);
     const qreal ratio = image.image.devicePixelRatio();
-    QImage view(
-        QSize(int(std::ceil(itemWidth * ratio)), int(std::ceil(image.size.height() * ratio))),
-        QImage::Format_ARGB32_Premultiplied);
+    QImage view(QSize(int(std::floor(itemWidth * ratio)), image.image.height()),
+                QImage::Format_ARGB32_Premultiplied);
     view.setDevicePixelRatio(ratio);
     view.fill(Qt::transparent);
     QPainter viewPainter(&view);
-    viewPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-    viewPainter.drawImage(QRectF(QPointF(-scroll, 0), image.size), image.image);
+    viewPainter.drawImage(onPixelGrid(QPointF(-scroll, 0), ratio), image.image);
     viewPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     QLinearGradient mask(0, 0, itemWidth, 0);
     const qreal fade = std::min(0.25, kFade / itemWidth);
@@ -361,7 +371,7 @@ void CardBodyText::paintWideFormula(QPainter* painter, const Formula& formula, q
     mask.setColorAt(1, scroll < image.size.width() - itemWidth - 0.5 ? Qt::transparent : Qt::black);
     viewPainter.fillRect(QRectF(0, 0, itemWidth, image.size.height()), mask);
     viewPainter.end();
-    painter->drawImage(QRectF(QPointF(0, top), QSizeF(itemWidth, image.size.height())), view);
+    painter->drawImage(QPointF(0, top), view);
 }
 
 // ---- Pointer -----------------------------------------------------------------------------------

@@ -220,6 +220,65 @@ private slots:
         QCOMPARE(m_body->formulaBoxes().first().scroll, room - 50);
     }
 
+    // A formula's picture is drawn pixel for pixel, unscaled on the pixel grid, so that it is as
+    // crisp as the letters around it and its strokes reach their colour, on either theme.
+    void formulaIsDrawnPixelForPixel_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("light theme") << QColor(0, 0, 0, 221) << QColor(Qt::white);
+        QTest::newRow("dark theme") << QColor(Qt::white) << QColor(0x30, 0x30, 0x30);
+    }
+    void formulaIsDrawnPixelForPixel() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        m_view.setColor(background);
+        m_body->setColor(text);
+        m_body->setText("And $$e^{i\\pi} + 1 = 0$$ so");
+        QTRY_VERIFY_WITH_TIMEOUT(m_body->formulaBoxes().value(0).typeset, kTypesetTimeout);
+        m_body->setHeight(m_body->implicitHeight());
+        const QImage shot = m_view.grabWindow().convertToFormat(QImage::Format_RGB32);
+        m_view.setColor(Qt::white);
+
+        FormulaRequest request;
+        request.tex = "e^{i\\pi} + 1 = 0";
+        request.xHeight = FormulaRequest::xHeightOf(m_body->font());
+        request.color = text;
+        request.devicePixelRatio = m_view.effectiveDevicePixelRatio();
+        const std::optional<FormulaImage> image = m_typesetter->cached(request);
+        QVERIFY(image && image->ok());
+        const QImage picture = image->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The picture over the background, as it should appear.
+        auto expected = [&](int x, int y) {
+            const QRgb p = picture.pixel(x, y);
+            const qreal rest = 1 - qAlpha(p) / 255.0;
+            return qRgb(qRound(qRed(p) + background.red() * rest),
+                        qRound(qGreen(p) + background.green() * rest),
+                        qRound(qBlue(p) + background.blue() * rest));
+        };
+        // Where it is drawn: on the pixel grid, within a pixel of the box.
+        const qreal ratio = qreal(shot.width()) / m_view.width();
+        const QPointF at =
+            m_body->mapToScene(m_body->formulaBoxes().first().image.topLeft()) * ratio;
+        int best = 255;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint origin(qRound(at.x()) + dx, qRound(at.y()) + dy);
+                int worst = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const QRgb want = expected(x, y);
+                        const QRgb got = shot.pixel(origin + QPoint(x, y));
+                        worst = std::max({worst, std::abs(qRed(got) - qRed(want)),
+                                          std::abs(qGreen(got) - qGreen(want)),
+                                          std::abs(qBlue(got) - qBlue(want))});
+                    }
+                }
+                best = std::min(best, worst);
+            }
+        }
+        QVERIFY2(best <= 3, qPrintable(QString("drawn %1 off the picture").arg(best)));
+    }
+
     void formulaErrorFallsBackToSource() {
         m_body->setText("Broken $$\\frac{1$$ here");
         QTRY_VERIFY_WITH_TIMEOUT(m_body->formulaBoxes().value(0).failed, kTypesetTimeout);
