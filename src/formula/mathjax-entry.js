@@ -96,6 +96,53 @@ class FlatAttributes {
 }
 attributesModule.Attributes = FlatAttributes;
 
+// Inline formulas stand in running text, where TeX's text style would shrink a fraction's
+// numerator and denominator to script size, too small to read on a screen. In an inline formula
+// a fraction or binomial at the formula's own size (not inside a script, not in an explicit
+// \tfrac or \textstyle) is set as \dfrac and \dbinom set it, and no script level is drawn
+// smaller than the first.
+const {MmlMfrac} = require('mathjax-full/js/core/MmlTree/MmlNodes/mfrac.js');
+const {MmlMath} = require('mathjax-full/js/core/MmlTree/MmlNodes/math.js');
+const {MathChoice} = require('mathjax-full/js/core/MmlTree/MmlNodes/mathchoice.js');
+let legibleInline = false;
+const textScriptMinSize = MmlMath.defaults.scriptminsize;
+const legibleScriptMinSize = (1 / Math.sqrt(2)).toFixed(3) + 'em';
+
+function inExplicitTextStyle(node) {
+  for (let parent = node.parent; parent; parent = parent.parent) {
+    if (parent.isKind('mstyle')) {
+      const style = parent.attributes.getExplicit('displaystyle');
+      if (style !== undefined) return style === false;
+    }
+  }
+  return false;
+}
+
+function setAsDisplayed(node, display, level) {
+  return legibleInline && !display && level === 0 && !inExplicitTextStyle(node);
+}
+
+const setFractionChildren = MmlMfrac.prototype.setChildInheritedAttributes;
+MmlMfrac.prototype.setChildInheritedAttributes = function (attributes, display, level, prime) {
+  if (setAsDisplayed(this, display, level)) {
+    this.attributes.setInherited('displaystyle', true);
+    display = true;
+  }
+  setFractionChildren.call(this, attributes, display, level, prime);
+};
+
+// The parentheses of a binomial (and of any \genfrac with delimiters) are a \mathchoice of sizes
+// beside the fraction: they take the size the fraction is set in.
+const chooseByStyle = MathChoice.prototype.setInheritedAttributes;
+MathChoice.prototype.setInheritedAttributes = function (attributes, display, level, prime) {
+  const fencesFraction = this.parent && this.parent.childNodes.some(
+      (sibling) => sibling.isKind('mfrac') && sibling.getProperty('withDelims'));
+  if (fencesFraction && setAsDisplayed(this, display, level)) {
+    display = true;
+  }
+  chooseByStyle.call(this, attributes, display, level, prime);
+};
+
 const adaptor = liteAdaptor();
 RegisterHTMLHandler(adaptor);
 
@@ -124,6 +171,8 @@ function forgetDefinitions() {
 }
 
 globalThis.cardloomTypeset = function (source, display) {
+  legibleInline = !display;
+  MmlMath.defaults.scriptminsize = legibleInline ? legibleScriptMinSize : textScriptMinSize;
   try {
     tex.reset();
     const node = doc.convert(String(source), {display: !!display, em: 16, ex: 8});

@@ -96,6 +96,53 @@ private slots:
         QVERIFY(displaySvg.viewBox().width() < inlineSvg.viewBox().width());
     }
 
+    // In running text a fraction at the formula's own size is set as \\dfrac sets it, its parts at
+    // that size instead of TeX's script size, and no script level is smaller than the first:
+    // the smallest glyphs of an inline formula stay legible. Explicit text style is kept, and
+    // scripts still shrink.
+    void inlineFormulasKeepTheirSmallestGlyphsLegible_data() {
+        QTest::addColumn<QString>("tex");
+        QTest::addColumn<QString>("like");
+        // The height of the inline formula over that of `like` inline: within these.
+        QTest::addColumn<qreal>("low");
+        QTest::addColumn<qreal>("high");
+        QTest::newRow("fraction") << "\\frac{x}{y}"
+                                  << "\\dfrac{x}{y}" << 0.98 << 1.02;
+        QTest::newRow("fraction of fractions") << "\\frac{\\frac{a}{b}}{c}"
+                                               << "\\dfrac{\\dfrac{a}{b}}{c}" << 0.98 << 1.02;
+        QTest::newRow("among other terms")
+            << "\\nabla \\cdot E = \\frac{\\rho}{\\varepsilon_0}"
+            << "\\nabla \\cdot E = \\dfrac{\\rho}{\\varepsilon_0}" << 0.98 << 1.02;
+        QTest::newRow("binomial") << "\\binom{n}{k}"
+                                  << "\\dbinom{n}{k}" << 0.98 << 1.02;
+        QTest::newRow("explicit text style stays") << "\\tfrac{x}{y}"
+                                                   << "\\dfrac{x}{y}" << 0.0 << 0.9;
+        QTest::newRow("explicit text-style binomial stays") << "\\tbinom{n}{k}"
+                                                            << "\\dbinom{n}{k}" << 0.0 << 0.9;
+        QTest::newRow("explicit text style over a fraction stays") << "\\textstyle \\frac{x}{y}"
+                                                                   << "\\dfrac{x}{y}" << 0.0 << 0.9;
+        QTest::newRow("a fraction in a script stays a script") << "e^{\\frac{x}{y}}"
+                                                               << "e^{\\dfrac{x}{y}}" << 0.0 << 0.9;
+    }
+    void inlineFormulasKeepTheirSmallestGlyphsLegible() {
+        QFETCH(QString, tex);
+        QFETCH(QString, like);
+        QFETCH(qreal, low);
+        QFETCH(qreal, high);
+        const FormulaSvg formula = typesetSvg(tex, false);
+        const FormulaSvg model = typesetSvg(like, false);
+        QVERIFY(formula.isValid() && model.isValid());
+        const qreal ratio = formula.viewBox().height() / model.viewBox().height();
+        QVERIFY2(ratio >= low && ratio <= high, qPrintable(QString::number(ratio)));
+    }
+
+    void secondLevelScriptsAreAsLargeAsTheFirst() {
+        // x^{x^{x}} against x^{xx}: the same glyphs, one level down instead of beside.
+        const qreal nested = typesetSvg("x^{x^{x}}", false).viewBox().width();
+        const qreal beside = typesetSvg("x^{xx}", false).viewBox().width();
+        QVERIFY2(nested > beside - 20, qPrintable(QString("%1 < %2").arg(nested).arg(beside)));
+    }
+
     void errorsAreReported_data() {
         QTest::addColumn<QString>("tex");
         QTest::addColumn<QString>("message");
