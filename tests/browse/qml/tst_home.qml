@@ -25,7 +25,7 @@ TestCase {
         return cell ? cell.title : undefined
     }
 
-    function test_1_newestFirstAndFollowsWrites() {
+    function test_newestFirstAndFollowsWrites() {
         const ids = []
         for (let i = 0; i < 60; ++i)
             ids.push(TestData.addCard("Card " + i, "Body of card " + i + "\nwith a second line",
@@ -55,7 +55,7 @@ TestCase {
         compare(g.itemAtIndex(shownBefore + 1), tileBefore)
     }
 
-    function test_2_columnsFollowTheWidth_data() {
+    function test_columnsFollowTheWidth_data() {
         return [
             { tag: "800", width: 800, columns: 1 },
             { tag: "801", width: 801, columns: 2 },
@@ -63,7 +63,7 @@ TestCase {
             { tag: "1201", width: 1201, columns: 3 },
         ]
     }
-    function test_2_columnsFollowTheWidth(data) {
+    function test_columnsFollowTheWidth(data) {
         compare(FeatureToggle.columnsOfScreen(data.width), data.columns)
         const app = createTemporaryObject(appComponent, testCase)
         const g = grid(app)
@@ -71,7 +71,7 @@ TestCase {
         compare(g.columns, data.columns)
     }
 
-    function test_3_bottomBarShowsTheBuiltPages() {
+    function test_bottomBarShowsTheBuiltPages() {
         const app = createTemporaryObject(appComponent, testCase)
         verify(findChild(app, "tab_home"))
         verify(!findChild(app, "tab_waterfall"))

@@ -59,7 +59,7 @@ TestCase {
     function save() { mouseClick(findChild(screen(), "saveButton")) }
     function leftEditor() { tryVerify(() => Router.depth === 0 && screen() === null && !stack().busy) }
 
-    function test_1_addButtonWritesANewCard() {
+    function test_addButtonWritesANewCard() {
         const s = openAdd()
         compare(findChild(s, "editBar").title, "Add")
         verify(s.titleField.activeFocus)   // a new, empty card starts in the title
@@ -79,13 +79,13 @@ TestCase {
         compare(TestData.cardCount(), 1)
     }
 
-    function test_2_titlesAmendedOnSave_data() {
+    function test_titlesAmendedOnSave_data() {
         return [
             { tag: "empty title", title: "", expected: /^\d\d-\d\d \d\d:\d\d$/ },
             { tag: "duplicate title", title: "Twin", expected: /^Twin_\d\d-\d\d \d\d:\d\d$/ },
         ]
     }
-    function test_2_titlesAmendedOnSave(data) {
+    function test_titlesAmendedOnSave(data) {
         TestData.addCard("Twin", "first")
         const s = openAdd()
         type(data.title)
@@ -100,7 +100,7 @@ TestCase {
         verify(data.expected.test(newest), newest)
     }
 
-    function test_3_referencesCreateMissingCards() {
+    function test_referencesCreateMissingCards() {
         TestData.addCard("A", "a")
         const s = openAdd()
         type("Self")
@@ -118,7 +118,7 @@ TestCase {
         compare(TestData.cardByTitle("B").parents, ["Self"])
     }
 
-    function test_4_draftSurvivesLeaving() {
+    function test_draftSurvivesLeaving() {
         let s = openAdd()
         type("Half done")
         focusBody()
@@ -133,7 +133,7 @@ TestCase {
         verify(body().activeFocus)
     }
 
-    function test_5_tags() {
+    function test_tagsAreConfirmedRemovedAndSavedWhenPending() {
         const s = openAdd()
         type("Tagged")
         const tags = findChild(s, "tagsRow")
@@ -158,7 +158,7 @@ TestCase {
         compare(TestData.cardByTitle("Tagged").tags, ["pending"])
     }
 
-    function test_6_parentsRow() {
+    function test_parentsComeFromSuggestionsNewestFirst() {
         TestData.addCard("Alpha", "", [], 20)
         TestData.addCard("Alps", "", [], 10)
         TestData.addCard("Beta", "")
@@ -184,7 +184,7 @@ TestCase {
         compare(TestData.cardByTitle("Child").parents.sort(), ["Alpha", "Alps"])
     }
 
-    function test_7_tileActionsOpenTheEditor() {
+    function test_tileActionsOpenTheEditor() {
         const parentId = TestData.addCard("Parent", "the body")
         const grid = findChild(app, "homeGrid")
         tryVerify(() => findChild(grid, "editAction") !== null)
@@ -210,7 +210,7 @@ TestCase {
         compare(TestData.cardByTitle("Kid").parents, ["Parent"])
     }
 
-    function test_8_referenceSuggestions() {
+    function test_referenceSuggestionsFollowTheKeys() {
         TestData.addCard("Card", "")
         TestData.addCard("Carrot", "")
         TestData.addCard("Other", "")
@@ -243,7 +243,7 @@ TestCase {
         verify(!popup.visible)
     }
 
-    function test_9_commandBar() {
+    function test_commandBarShowsWithTheBodyAndLeavesItTheFocus() {
         const s = openAdd()
         const bar = s.commandBar
         compare(bar.opacity, 0)
@@ -259,7 +259,7 @@ TestCase {
         tryCompare(bar, "opacity", 0)
     }
 
-    function test_11_undoAndRedoButtons() {
+    function test_undoAndRedoButtons() {
         const s = openAdd()
         focusBody()
         const undo = findChild(s, "undoButton")
@@ -281,7 +281,7 @@ TestCase {
         compare(s.controller.contentController.text, "")
     }
 
-    function test_10_refusedSaveKeepsTheScreen() {
+    function test_refusedSaveKeepsTheScreen() {
         const s = openAdd()
         s.controller.onTitleChanged("x".repeat(513))
         focusBody()
