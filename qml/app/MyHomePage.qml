@@ -56,8 +56,10 @@ Item {
                 createdAt: cell.createdAt
                 updatedAt: cell.updatedAt
                 contentLines: DisplayPrefs.cardDisplayLines
-                onPressedLink: () => page.openEditor([cell.cardId], "")
-                onPressedEdit: () => page.openEditor([], cell.cardId)
+                showLinkAction: true
+                showEditAction: true
+                onPressedLink: page.openEditor([cell.cardId], "")
+                onPressedEdit: page.openEditor([], cell.cardId)
             }
         }
         ScrollBar.vertical: ScrollBar {}

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Cardloom
 
 // The card tile every list shows. The card comes as plain values (the roles of a card list
-// model); the actions are functions, and a button shows only when its action is given.
+// model). The action buttons show when asked for and send their signals; a tap on the tile
+// sends pressedView.
 Rectangle {
     id: tile
     // The card.
@@ -23,16 +24,19 @@ Rectangle {
     property int contentLines: 1
     property int belowActionTop: 12
     property alias belowActions: extraActions.data
-    property var onPressedLink: null
-    property var onPressedEdit: null
-    property var onPressedChildren: null
-    property var onPressedView: null
+    property bool showLinkAction: false      // the add-child button: pressedLink
+    property bool showEditAction: false      // the edit button: pressedEdit
+    property bool showChildrenAction: false  // the children button: pressedChildren
     property bool selectable: false
     property bool showCreatedAt: false
     property bool showLinkCount: false
     property bool showYearPrefix: false
     property bool sidebarMode: false
 
+    signal pressedLink()
+    signal pressedEdit()
+    signal pressedChildren()
+    signal pressedView()
     signal titleLinkTapped(string title)
     signal tagTapped(string name)
     signal referenceTapped(string title)
@@ -46,7 +50,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 24
 
     TapHandler {
-        onTapped: if (tile.onPressedView) tile.onPressedView()
+        onTapped: tile.pressedView()
     }
 
     ColumnLayout {
@@ -83,7 +87,7 @@ Rectangle {
             maximumLineCount: tile.selectable || tile.bodyLines >= 9999 ? 0 : tile.bodyLines
             withJump: true
             onReferenceTapped: title => tile.referenceTapped(title)
-            onTapped: if (tile.onPressedView) tile.onPressedView()
+            onTapped: tile.pressedView()
         }
 
         // Parents.
@@ -164,13 +168,13 @@ Rectangle {
             Item { Layout.preferredWidth: 2 }
             WCardAction {
                 objectName: "addChildAction"
-                visible: tile.onPressedLink !== null
+                visible: tile.showLinkAction
                 glyph: AddChildIcon { size: 18; color: Theme.textColor }
-                onPressedAction: tile.onPressedLink()
+                onPressedAction: tile.pressedLink()
             }
             WCardAction {
                 objectName: "editAction"
-                visible: tile.onPressedEdit !== null
+                visible: tile.showEditAction
                 glyph: IconImage {
                     width: 22
                     height: 22
@@ -178,13 +182,13 @@ Rectangle {
                     source: "qrc:/Cardloom/icons/pencil-outline.svg"
                     color: Theme.textColor
                 }
-                onPressedAction: tile.onPressedEdit()
+                onPressedAction: tile.pressedEdit()
             }
             WCardAction {
                 objectName: "childrenAction"
-                visible: tile.onPressedChildren !== null
+                visible: tile.showChildrenAction
                 glyph: RelationGlyph { kind: "children"; size: 22; color: Theme.textColor }
-                onPressedAction: tile.onPressedChildren()
+                onPressedAction: tile.pressedChildren()
             }
             Row { id: extraActions }
             Flickable {

@@ -51,15 +51,37 @@ TestCase {
         compare(findChild(tile, "cardTime").text, data.time)
     }
 
-    function test_actionsShowOnlyWhenGiven() {
-        let edited = 0
-        const tile = createTemporaryObject(tileComponent, testCase,
-                                           { onPressedEdit: function () { edited++ } })
-        verify(findChild(tile, "editAction").visible)
-        verify(!findChild(tile, "addChildAction").visible)
-        verify(!findChild(tile, "childrenAction").visible)
-        mouseClick(findChild(tile, "editAction"))
-        compare(edited, 1)
+    SignalSpy { id: linkSpy; signalName: "pressedLink" }
+    SignalSpy { id: editSpy; signalName: "pressedEdit" }
+    SignalSpy { id: childrenSpy; signalName: "pressedChildren" }
+    SignalSpy { id: viewSpy; signalName: "pressedView" }
+
+    // A button shows when asked for and sends its own signal alone; a tap elsewhere on the tile
+    // sends pressedView.
+    function test_actionsShowWhenAskedForAndSendTheirSignal_data() {
+        return [
+            { tag: "add child", show: { showLinkAction: true }, button: "addChildAction",
+              spy: linkSpy },
+            { tag: "edit", show: { showEditAction: true }, button: "editAction", spy: editSpy },
+            { tag: "children", show: { showChildrenAction: true }, button: "childrenAction",
+              spy: childrenSpy },
+        ]
+    }
+    function test_actionsShowWhenAskedForAndSendTheirSignal(data) {
+        const tile = createTemporaryObject(tileComponent, testCase, data.show)
+        const spies = [linkSpy, editSpy, childrenSpy, viewSpy]
+        for (const spy of spies) {
+            spy.target = tile
+            spy.clear()
+        }
+        for (const button of ["addChildAction", "editAction", "childrenAction"])
+            compare(findChild(tile, button).visible, button === data.button, button)
+        mouseClick(findChild(tile, data.button))
+        for (const spy of spies)
+            compare(spy.count, spy === data.spy ? 1 : 0, spy.signalName)
+        mouseClick(findChild(tile, "cardTitle"))
+        compare(viewSpy.count, 1)
+        compare(data.spy.count, 1)
     }
 
     function test_emptyBodyHasNoBodyLine() {
