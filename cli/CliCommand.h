@@ -19,3 +19,4 @@ int runTypeset(const QStringList& args);
 int runGenerate(const QStringList& args);
 int runDump(const QStringList& args);
 int runStats(const QStringList& args);
+int runSearch(const QStringList& args);

@@ -40,6 +40,10 @@ const CliCommand kCommands[] = {
      "year,\n"
      "                     the heat map's levels); --now fixes the present as a local time",
      runStats},
+    {"search",
+     "search --db PATH [--jsonl] QUERY\n"
+     "                     print the tags, then the ranked cards, that the search finds",
+     runSearch},
 };
 
 void printUsage(FILE* out) {
