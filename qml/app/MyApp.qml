@@ -40,6 +40,13 @@ Item {
         function onPopToHomeRequested() { stack.pop(null) }
     }
 
+    // The search key away from the home page opens the search screen.
+    Shortcut {
+        sequence: "Meta+K"
+        enabled: Router.currentRoute !== "/" && Router.currentRoute !== "/search"
+        onActivated: Navigation.toSearchScreen("", null)
+    }
+
     MessageBarHost {
         anchors.left: parent.left
         anchors.right: parent.right

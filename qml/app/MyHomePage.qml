@@ -2,10 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Cardloom
 
-// The home page: every card, most recently updated first, as tiles in one to three columns.
+// The home page: every card, most recently updated first, as tiles in one to three columns,
+// under the floating search bar.
 Item {
     id: page
     property HomeController homeController
+    readonly property alias searchController: searchController
+    readonly property alias searchBar: searchBar
 
     function closeDrawer() {}
     function scrollToTop() { grid.positionViewAtBeginning() }
@@ -101,5 +104,26 @@ Item {
                 onTriggered: Navigation.toStatsScreen()
             }
         }
+    }
+
+    SearchBarController {
+        id: searchController
+        objectName: "homeSearchController"
+    }
+
+    SearchBar {
+        id: searchBar
+        objectName: "homeSearchBar"
+        anchors.fill: parent
+        controller: searchController
+        bottomInset: 36  // the Add button rises above the bottom bar
+        leadingInset: menuButton.x + menuButton.width + 8
+    }
+
+    // The search key opens the bar while the home page is the current screen.
+    Shortcut {
+        sequence: "Meta+K"
+        enabled: Router.currentRoute === "/" && page.visible
+        onActivated: searchBar.focusField()
     }
 }

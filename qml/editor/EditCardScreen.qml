@@ -14,6 +14,7 @@ Page {
     readonly property var content: controller ? controller.contentController : null
 
     readonly property string saveKeyText: Qt.platform.os === "osx" ? "Command S" : "Control S"
+    readonly property string searchKeyText: FeatureToggle.isApple ? "Command K" : "Win K"
 
     // For tests and the shortcut: the fields of the panel.
     readonly property alias titleField: page.titleField
@@ -36,6 +37,17 @@ Page {
             }
         ]
         actions: [
+            ToolButton {
+                objectName: "searchButton"
+                focusPolicy: Qt.NoFocus
+                icon.color: Theme.textColor
+                icon.source: "qrc:/Cardloom/icons/magnify.svg"
+                opacity: 0.5
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: screen.searchKeyText
+                onClicked: screen.openSearch()
+            },
             ToolButton {
                 objectName: "undoButton"
                 focusPolicy: Qt.NoFocus
@@ -68,6 +80,22 @@ Page {
     }
 
     background: Rectangle { color: Theme.background }
+
+    // The search screen, asked for the reference title at the cursor; back here, the
+    // suggestions come again when the cursor is inside a reference.
+    function openSearch() {
+        const content = screen.content
+        if (content)
+            content.suggestions.closeSuggestionsOverlay()
+        Navigation.toSearchScreen(content ? content.textInsideReference() : "",
+                                  function() { reopenSuggestions.start() })
+    }
+
+    Timer {
+        id: reopenSuggestions
+        interval: 500
+        onTriggered: if (screen.content) screen.content.popSuggestionsIfPossible()
+    }
 
     function save() {
         if (screen.controller)

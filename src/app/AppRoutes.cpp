@@ -23,4 +23,7 @@ void registerAppRoutes() {
     Router::registerRoute(
         QStringLiteral("/stats"), QUrl(QStringLiteral("qrc:/Cardloom/stats/StatsScreen.qml")),
         [](const QVariant&) -> QObject* { return new StatsController(GlobalState::metaCards()); });
+    // The search screen makes its own search bar controller.
+    Router::registerRoute(QStringLiteral("/search"),
+                          QUrl(QStringLiteral("qrc:/Cardloom/search/SearchScreen.qml")));
 }

@@ -58,3 +58,7 @@ bool Navigation::toEditCardScreen(const QStringList& fromIds, const QString& car
 bool Navigation::toStatsScreen() {
     return Router::instance()->toNamedUnlessCurrent(QStringLiteral("/stats"));
 }
+
+bool Navigation::toSearchScreen(const QString& query, const QJSValue& onResult) {
+    return Router::instance()->toNamed(QStringLiteral("/search"), query, onResult);
+}

@@ -27,6 +27,10 @@ public:
     // "/stats", unless it is the current screen already.
     Q_INVOKABLE bool toStatsScreen();
 
+    // "/search", opening with `query` (none: an empty bar). `onResult` runs when it closes.
+    Q_INVOKABLE bool toSearchScreen(const QString& query = {},
+                                    const QJSValue& onResult = QJSValue());
+
 private:
     Navigation() = default;
 };

@@ -36,6 +36,7 @@ public:
     static void registerRoute(const QString& name, const QUrl& screen,
                               ControllerFactory makeController = {});
     static bool hasRoute(const QString& name);
+    Q_INVOKABLE bool routeExists(const QString& name) const { return hasRoute(name); }
 
     int depth() const { return static_cast<int>(m_stack.size()); }
     QString currentRoute() const;

@@ -165,6 +165,10 @@ private slots:
         QCOMPARE(search.searchCardHits("nothing b").matchType(0), MatchType::titleAndContent);
         QCOMPARE(search.searchCardHits("here abc").matchType(0), MatchType::contentOnly);
         QCOMPARE(describe(search.search("zzz")), QStringList());
+        QCOMPARE(search.search("abc").first().toString(),
+                 QStringLiteral("SearchItem{tag: xAbCx, card: null}"));
+        QVERIFY(search.search("abc").last().toString().startsWith(
+            QStringLiteral("SearchItem{tag: null, card: MetaCard{id: ")));
     }
 
     void ranking_data() {

@@ -24,9 +24,10 @@ class TestData : public QObject {
 public:
     // Saves a card (updated now, unless `secondsAgo` is given) and returns its id.
     Q_INVOKABLE QString addCard(const QString& title, const QString& content,
-                                const QStringList& parentTitles = {}, int secondsAgo = 0) {
+                                const QStringList& parentTitles = {}, int secondsAgo = 0,
+                                const QStringList& tags = {}) {
         auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
-        MetaCard card{.title = title, .content = content};
+        MetaCard card{.title = title, .content = content, .tags = tags};
         for (const QString& parent : parentTitles) {
             card.from.append(repository->retrieveMetaCardByTitle(parent));
         }
