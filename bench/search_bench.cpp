@@ -8,11 +8,11 @@
 // Next to it, the same query made into a list of SearchItem values (a card copied into each).
 //
 // The words come from the collection itself, so they keep their meaning whatever vocabulary
-// the generator uses: the most common letter word; a rare word, the most common of the words in
-// at most 0.1 % of the cards (when no word is that rare, the rarest word stands in, said so);
-// the two most common words of four letters or more; the most common pair of CJK characters;
-// and a word found nowhere. Also: the time to prepare the index for every card, and to bring it
-// in step after a save changes one card.
+// the generator uses: the most common letter word (formula commands aside); a rare word, the most
+// common of the words in at most 0.1 % of the cards (when no word is that rare, the rarest word
+// stands in, said so); the two most common words of four letters or more; the most common pair of
+// CJK characters; and a word found nowhere. Also: the time to prepare the index for every card, and
+// to bring it in step after a save changes one card.
 //
 // Usage: search_bench [--cards N] [--db FILE]. Without --db, a generated collection is kept
 // next to the executable (search_bench_data/), named after the generator's output so that a
@@ -133,7 +133,10 @@ Vocabulary vocabulary(const QList<MetaCard>& cards) {
                 while (i < text.size() && isLetter(text[i])) {
                     ++i;
                 }
-                seenWords.insert(text.sliced(start, i - start).toLower());
+                // Formula commands (\frac) are no words anybody searches for.
+                if (start == 0 || text[start - 1] != u'\\') {
+                    seenWords.insert(text.sliced(start, i - start).toLower());
+                }
                 continue;
             }
             if (isHan(text[i]) && i + 1 < text.size() && isHan(text[i + 1])) {
@@ -215,19 +218,6 @@ double megabytes(qint64 bytes) {
     return double(bytes) / 1e6;
 }
 
-double residentMegabytes() {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
 struct Case {
     const char* name;
     QString query;
@@ -278,13 +268,11 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(n), megabytes(textBytes), qPrintable(path));
 
     // The index: prepared for every card, then in step after one card changes.
-    const double residentBefore = residentMegabytes();
     SearchIndex fresh;
     QElapsedTimer timer;
     timer.start();
     fresh.update(cards);
     const double buildMs = double(timer.nsecsElapsed()) * 1e-6;
-    const double residentAfter = residentMegabytes();
     QList<MetaCard> saved = cards;
     if (!saved.isEmpty()) {
         MetaCard changed = saved.takeAt(saved.size() / 2);
@@ -295,9 +283,9 @@ int main(int argc, char* argv[]) {
     fresh.update(saved);
     const double stepMs = double(timer.nsecsElapsed()) * 1e-6;
     std::printf(
-        "index: every card prepared in %.1f ms (resident +%.0f MB); in step after a save "
+        "index: every card prepared in %.1f ms (%.1f MB beside the cards); in step after a save "
         "changes one card in %.1f ms\n",
-        buildMs, residentAfter - residentBefore, stepMs);
+        buildMs, megabytes(fresh.extraBytes()), stepMs);
 
     // The words.
     const Vocabulary v = vocabulary(cards);

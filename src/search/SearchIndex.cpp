@@ -108,6 +108,18 @@ void SearchIndex::update(const QList<MetaCard>& cards) {
     m_entries = std::move(entries);
 }
 
+qsizetype SearchIndex::extraBytes() const {
+    qsizetype bytes = qsizetype(m_entries.capacity() * sizeof(Entry));
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        const Entry& entry = m_entries[size_t(i)];
+        bytes += entry.title.capacity();
+        if (entry.body.constData() != m_cards[i].content.utf8().constData()) {
+            bytes += entry.body.capacity();
+        }
+    }
+    return bytes;
+}
+
 MatchType SearchIndex::match(qsizetype position, const WordPattern& pattern) const {
     const Entry& entry = m_entries[size_t(position)];
     if (!entry.utf16Only && pattern.matchesSearchBytes()) {

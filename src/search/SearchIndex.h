@@ -28,6 +28,9 @@ public:
     void update(const QList<MetaCard>& cards);
 
     const QList<MetaCard>& cards() const { return m_cards; }
+    // Bytes the index holds beyond the cards themselves (its entries, titles and the bodies it
+    // had to fold), roughly.
+    qsizetype extraBytes() const;
     qsizetype size() const { return m_cards.size(); }
 
     // The card at `position` matched against the pattern; the same as matching its title and
