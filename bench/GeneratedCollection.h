@@ -1,9 +1,12 @@
 #pragma once
 
 #include "generator/CollectionGenerator.h"
+#include "store/DraftStorage.h"
+#include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,20 +18,45 @@
 
 // Generated collections for the benchmarks, kept next to the executables (bench_data/) and
 // reused between runs: made by CollectionGenerator with seed 42 and its "now" fixed at
-// kGeneratedNow, so their creation times cover the five years before that.
+// generatedNow(), so their creation times cover the five years before that. A file's name holds
+// a digest of what the generator makes today, so a changed generator makes new files instead of
+// reusing stale ones.
 namespace GeneratedCollection {
-
-// Bump when the generator's output changes, so stale files are not reused.
-constexpr int kDataVersion = 3;
 
 inline QDateTime generatedNow() {
     return QDateTime(QDate(2026, 6, 1), QTime(0, 0), QTimeZone::utc());
 }
 
+// A digest of the titles and bodies of a small collection, as the generator makes it now.
+inline QString generatorFingerprint(const QString& folder) {
+    const QString path = folder + QStringLiteral("/fingerprint.db");
+    QFile::remove(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    {
+        MyDatabase database(MyDatabase::constructDb(path));
+        CollectionGenerator::generate(database, {.cards = 40, .seed = 42, .now = generatedNow()});
+        MemoryDraftStorage drafts;
+        MetaCardRepository repository(database, drafts);
+        QList<MetaCard> cards;
+        {
+            const Subscription watch =
+                repository.watchListAllMetaCards([&cards](QList<MetaCard> all) { cards = all; });
+        }
+        for (const MetaCard& card : cards) {
+            hash.addData(card.title.toUtf8());
+            hash.addData(card.content.utf8());
+        }
+        database.close();
+    }
+    QFile::remove(path);
+    return QString::fromLatin1(hash.result().toHex().left(10));
+}
+
 inline QString file(qsizetype cards) {
     const QString folder = QCoreApplication::applicationDirPath() + "/bench_data";
     QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/cards-%1-v%2.db").arg(cards).arg(kDataVersion);
+    const QString path =
+        folder + QStringLiteral("/cards-%1-%2.db").arg(cards).arg(generatorFingerprint(folder));
     if (!QFileInfo::exists(path)) {
         std::printf("generating %lld cards...\n", static_cast<long long>(cards));
         std::fflush(stdout);

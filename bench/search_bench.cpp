@@ -14,11 +14,10 @@
 // CJK characters; and a word found nowhere. Also: the time to prepare the index for every card, and
 // to bring it in step after a save changes one card.
 //
-// Usage: search_bench [--cards N] [--db FILE]. Without --db, a generated collection is kept
-// next to the executable (search_bench_data/), named after the generator's output so that a
-// changed generator makes a new one.
+// Usage: search_bench [--cards N] [--db FILE]. Without --db, the benchmarks' generated
+// collection of that size (GeneratedCollection).
 
-#include "generator/CollectionGenerator.h"
+#include "GeneratedCollection.h"
 #include "model/MetaCard.h"
 #include "search/SearchEngine.h"
 #include "search/SearchIndex.h"
@@ -28,15 +27,11 @@
 #include "store/MyDatabase.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -52,56 +47,11 @@ extern char** environ;
 namespace {
 
 constexpr int kRounds = 7;
-const QDateTime kNow(QDate(2026, 6, 1), QTime(0, 0), QTimeZone::utc());
-
-QList<MetaCard> loadCards(MyDatabase& database, MetaCardRepository& repository) {
+QList<MetaCard> loadCards(MetaCardRepository& repository) {
     QList<MetaCard> cards;
     const Subscription watch =
         repository.watchListAllMetaCards([&cards](QList<MetaCard> all) { cards = all; });
     return cards;
-}
-
-// A short name for what the generator makes today: a digest of a small collection.
-QString generatorFingerprint(const QString& folder) {
-    const QString path = folder + QStringLiteral("/fingerprint.db");
-    QFile::remove(path);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    {
-        MyDatabase database(MyDatabase::constructDb(path));
-        CollectionGenerator::generate(database, {.cards = 40, .seed = 42, .now = kNow});
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        for (const MetaCard& card : loadCards(database, repository)) {
-            hash.addData(card.title.toUtf8());
-            hash.addData(card.content.utf8());
-        }
-        database.close();
-    }
-    QFile::remove(path);
-    return QString::fromLatin1(hash.result().toHex().left(10));
-}
-
-QString collectionFile(qsizetype cards) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/search_bench_data";
-    QDir().mkpath(folder);
-    const QString path =
-        folder + QStringLiteral("/cards-%1-%2.db").arg(cards).arg(generatorFingerprint(folder));
-    if (!QFileInfo::exists(path)) {
-        std::printf("generating %lld cards...\n", static_cast<long long>(cards));
-        std::fflush(stdout);
-        QElapsedTimer timer;
-        timer.start();
-        const QString partial = path + ".partial";
-        QFile::remove(partial);
-        {
-            MyDatabase database(MyDatabase::constructDb(partial));
-            CollectionGenerator::generate(database, {.cards = cards, .seed = 42, .now = kNow});
-            database.close();
-        }
-        QFile::rename(partial, path);
-        std::printf("  generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
-    }
-    return path;
 }
 
 // ---- Words taken from the collection
@@ -243,13 +193,13 @@ int main(int argc, char* argv[]) {
         }
     }
     if (path.isEmpty()) {
-        path = collectionFile(cardCount);
+        path = GeneratedCollection::file(cardCount);
     }
 
     MyDatabase database(MyDatabase::constructDb(path));
     MemoryDraftStorage drafts;
     MetaCardRepository repository(database, drafts);
-    QList<MetaCard> cards = loadCards(database, repository);
+    QList<MetaCard> cards = loadCards(repository);
     const qsizetype n = cards.size();
     // The same titles and bodies in one file, for grep.
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "AllCards.h"
 #include "CliCommand.h"
 
 #include "model/IsoDateTime.h"
@@ -71,11 +72,7 @@ int runSearch(const QStringList& args) {
         MyDatabase database(MyDatabase::constructDb(path));
         MemoryDraftStorage drafts;
         MetaCardRepository repository(database, drafts);
-        QList<MetaCard> cards;
-        {
-            const Subscription watch = repository.watchListAllMetaCards(
-                [&cards](QList<MetaCard> all) { cards = std::move(all); });
-        }
+        const QList<MetaCard> cards = readAllCards(database);
         SearchEngine engine(
             [&repository](const QString& text) { return repository.listTagNamesByFuzzyName(text); },
             [&cards]() -> const QList<MetaCard>& { return cards; });
