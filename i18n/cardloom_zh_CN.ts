@@ -615,5 +615,9 @@
         <source> cards</source>
         <translation> 张卡片</translation>
     </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>没有找到</translation>
+    </message>
 </context>
 </TS>

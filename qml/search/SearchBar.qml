@@ -30,10 +30,14 @@ Item {
         field.focus = false
         bar.forceActiveFocus()
     }
+    // A card opens in its card view; in a build without the card view, in the editor.
     function openCard(cardId) {
         if (!bar.showBack)
             bar.close()
-        Navigation.toEditCardScreen([], cardId, false, null)
+        if (Router.routeExists("/card_view"))
+            Navigation.toCardViewScreen(cardId)
+        else
+            Navigation.toEditCardScreen([], cardId, false, null)
     }
     function openTag(name) {
         if (!bar.showBack)
@@ -181,11 +185,14 @@ Item {
             bar.screenHeight * (FeatureToggle.isMobile ? 0.75 : 0.85),
             bar.height - y - bar.bottomInset)
         readonly property Item list: bar.controller && bar.controller.query !== "" ? hits : history
-        visible: bar.isOpen && list.count > 0
+        // The last search found nothing: the panel says so rather than vanish.
+        readonly property bool nothingFound: list === hits && bar.controller.results.query !== ""
+                                             && bar.controller.results.count === 0
+        visible: bar.isOpen && (list.count > 0 || nothingFound)
         x: box.x
         y: box.y + box.height + 6
         width: box.width
-        height: Math.min(list.contentHeight, maxHeight)
+        height: nothingFound ? 48 : Math.min(list.contentHeight, maxHeight)
         radius: 8
         color: Theme.cardColor
         clip: true
@@ -198,6 +205,18 @@ Item {
             controller: bar.controller
             screenHeight: bar.screenHeight
             availableHeight: panel.maxHeight
+        }
+        Label {
+            objectName: "nothingFound"
+            anchors.fill: parent
+            leftPadding: 16
+            rightPadding: 16
+            verticalAlignment: Text.AlignVCenter
+            visible: panel.nothingFound
+            text: Tr.t("Nothing found")
+            elide: Text.ElideRight
+            font: S.bodyText1.font
+            color: Theme.secondaryTextColor
         }
         WSearchHistory {
             id: history

@@ -75,7 +75,10 @@ void SearchBarController::setOpen(bool open) {
     }
     m_open = open;
     if (m_open) {
-        // Another bar may have changed the history; the index gets ready while the user types.
+        // A highlight left from before would make enter open a result the user has not picked
+        // this time. Another bar may have changed the history; the index gets ready while the
+        // user types.
+        setHighlight(-1);
         reloadHistory();
         BackgroundSearch::shared()->prepare(GlobalState::metaCards());
     }

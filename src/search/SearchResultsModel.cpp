@@ -22,6 +22,7 @@ QVariantList runsToVariant(const HitMarking::Marked& marked) {
 void SearchResultsModel::setResults(const QString& query, const QStringList& tags,
                                     const CardHits& cards) {
     const int before = count();
+    const bool newQuery = query != m_query;
     beginResetModel();
     m_query = query;
     m_tags = tags;
@@ -30,6 +31,9 @@ void SearchResultsModel::setResults(const QString& query, const QStringList& tag
     endResetModel();
     if (count() != before) {
         emit countChanged();
+    }
+    if (newQuery) {
+        emit queryChanged();
     }
 }
 

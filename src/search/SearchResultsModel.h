@@ -15,6 +15,8 @@ class SearchResultsModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("A search bar controller holds its results")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The query these are the results of; empty while none are shown.
+    Q_PROPERTY(QString query READ query NOTIFY queryChanged)
 public:
     enum Role {
         KindRole = Qt::UserRole + 1,  // "tag" or "card"
@@ -48,6 +50,7 @@ public:
 
 signals:
     void countChanged();
+    void queryChanged();
 
 private:
     // A card row's marked title and body, worked out once for the row.

@@ -21,6 +21,9 @@ TestCase {
     }
 
     property var app: null
+    // The screen a card result opens: its card view, or the editor in a build without one.
+    readonly property string cardScreen: Router.routeExists("/card_view") ? "cardViewScreen"
+                                                                           : "editCardScreen"
 
     function init() {
         TestData.clearCards()
@@ -92,6 +95,15 @@ TestCase {
         tryVerify(() => controller.results.count === 1 && rows(bar).length === 1)
         const lines = findChild(rows(bar)[0], "resultBody")
         compare(plain(lines.text.replace(/<br>/g, "\n")), "some MEMO inside\nlast line")
+        verify(!findChild(bar, "nothingFound").visible)
+
+        // A query that finds nothing says so instead of leaving no panel.
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        typeText("zzz")
+        tryVerify(() => controller.results.query === "zzz")
+        compare(controller.results.count, 0)
+        verify(findChild(bar, "nothingFound").visible)
+        verify(findChild(bar, "searchPanel").visible)
     }
 
     function test_keysAndHistory() {
@@ -110,21 +122,23 @@ TestCase {
         keyClick(Qt.Key_Up)
         keyClick(Qt.Key_Up)
         compare(controller.highlight, 0)
-        // Enter opens the highlighted card (the editor until the card view exists) and keeps
-        // the trimmed query.
+        // Enter opens the highlighted card and keeps the trimmed query.
         keyClick(Qt.Key_Return)
         const stack = findChild(app, "navigationStack")
-        tryVerify(() => stack.currentItem.objectName === "editCardScreen" && !stack.busy)
+        tryVerify(() => stack.currentItem.objectName === cardScreen && !stack.busy)
         compare(stack.currentItem.controller.title, "alpha two")
         compare(TestData.preference("search_history"), "alpha")
         Router.back()
-        tryVerify(() => stack.currentItem.objectName !== "editCardScreen" && !stack.busy)
+        tryVerify(() => stack.currentItem.objectName !== cardScreen && !stack.busy)
         verify(!controller.open)
 
         // With an empty query the panel lists the recent queries; enter takes the highlighted
         // one back into the field.
         TestData.setPreference("search_history", "beta|,|alpha")
         mouseClick(bar.field)
+        // Opened again, the bar keeps its query but not the row picked before.
+        compare(controller.query, "alpha")
+        compare(controller.highlight, -1)
         keyClick(Qt.Key_A, Qt.ControlModifier)
         keyClick(Qt.Key_Backspace)
         tryCompare(controller, "history", ["beta", "alpha"])
@@ -139,7 +153,7 @@ TestCase {
 
         // A tap on a result keeps the query as typed, first, without repeats.
         mouseClick(rows(bar)[1])
-        tryVerify(() => stack.currentItem.objectName === "editCardScreen" && !stack.busy)
+        tryVerify(() => stack.currentItem.objectName === cardScreen && !stack.busy)
         compare(controller.history, ["alpha", "beta"])
         Router.back()
         tryVerify(() => !stack.busy && stack.depth === 1)
@@ -172,7 +186,7 @@ TestCase {
         typeText("entry")
         tryCompare(bar.controller.results, "count", 1)
         mouseClick(rows(bar)[0])
-        tryVerify(() => stack.currentItem.objectName === "editCardScreen" && !stack.busy)
+        tryVerify(() => stack.currentItem.objectName === cardScreen && !stack.busy)
         Router.back()
         tryVerify(() => !stack.busy && stack.depth === 1)
         // The newest first; the oldest dropped to keep twenty.
@@ -199,7 +213,7 @@ TestCase {
         // Enter before the pause is over still opens what this query finds.
         keyClick(Qt.Key_Return)
         const stack = findChild(app, "navigationStack")
-        tryVerify(() => stack.currentItem.objectName === "editCardScreen" && !stack.busy)
+        tryVerify(() => stack.currentItem.objectName === cardScreen && !stack.busy)
         compare(stack.currentItem.controller.title, "gamma")
         // Submitting keeps no history.
         compare(bar.controller.history, [])
