@@ -12,4 +12,7 @@ public:
     virtual ~CardCollection() = default;
     virtual const QList<MetaCard>& metaCards() const = 0;
     virtual const MetaCardMap& metaCardsMap() const = 0;
+    // False while only the first cards of a large collection have been read (at start-up): a
+    // screen that needs every card waits until it is true.
+    virtual bool isComplete() const { return true; }
 };

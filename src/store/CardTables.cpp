@@ -1,5 +1,6 @@
 #include "store/CardTables.h"
 
+#include "model/Id.h"
 #include "store/TableAccess.h"
 
 using rows::ListParameter;
@@ -79,12 +80,19 @@ std::optional<QString> CardTables::retrieveTitleOfMetaCardRow(const QString& id)
 }
 
 void CardTables::createOrUpdateMetaCardRow(const MetaCardRowValues& values) {
-    rows::upsert(m_db, values);
+    if (values.id) {
+        rows::upsert(m_db, values, CardChanges::ofRows({*values.id}));
+        return;
+    }
+    // The id is made here instead of by the insert, so that the change can name the card.
+    MetaCardRowValues withId = values;
+    withId.id = Id::newId();
+    rows::upsert(m_db, withId, CardChanges::ofRows({*withId.id}));
 }
 
 void CardTables::updateMetaCardRowUpdatedAt(const QString& id, const QDateTime& time) {
     m_db.write("UPDATE meta_card_rows SET updated_at = ? WHERE id = ?", Table::MetaCardRows,
-               [&](sql::Statement& s) {
+               CardChanges::ofRows({id}), [&](sql::Statement& s) {
                    s.bind(1, time);
                    s.bind(2, id);
                });
@@ -92,17 +100,21 @@ void CardTables::updateMetaCardRowUpdatedAt(const QString& id, const QDateTime& 
 
 void CardTables::deleteMetaCardRowById(const QString& id) {
     m_db.write("DELETE FROM meta_card_rows WHERE id = ?", Table::MetaCardRows,
-               [&](sql::Statement& s) { s.bind(1, id); });
+               CardChanges::ofRows({id}), [&](sql::Statement& s) { s.bind(1, id); });
 }
 
 void CardTables::updateReferencedMetaCardsByChangedTitle(const QString& oldTitle,
                                                          const QString& newTitle,
                                                          const QString& metaCardId) {
+    // The cards whose bodies the statement rewrites, read first.
+    const QStringList referring = rows::listTexts(
+        m_db.connection(),
+        "SELECT meta_card_id FROM reference_rows WHERE reference_meta_card_id IN ", {metaCardId});
     m_db.write(
         "update meta_card_rows set \"content\" = \"replace\"(\"content\", :oldTitle, "
         ":newTitle) where id in (select meta_card_id from reference_rows where "
         "reference_meta_card_id = :metaCardId)",
-        Table::MetaCardRows, [&](sql::Statement& s) {
+        Table::MetaCardRows, CardChanges::ofRows(referring), [&](sql::Statement& s) {
             s.bind(1, oldTitle);
             s.bind(2, newTitle);
             s.bind(3, metaCardId);
@@ -113,20 +125,44 @@ void CardTables::updateReferencedMetaCardsByChangedTitle(const QString& oldTitle
 
 void CardTables::deleteParentsOfMetaCard(const QString& id) {
     m_db.write("delete from edge_rows where meta_card_id = ?", Table::EdgeRows,
-               [&](sql::Statement& s) { s.bind(1, id); });
+               CardChanges::ofLinks({id}), [&](sql::Statement& s) { s.bind(1, id); });
 }
 
 void CardTables::deleteReferencesOfMetaCard(const QString& id) {
     m_db.write("delete from reference_rows where meta_card_id = ?", Table::ReferenceRows,
-               [&](sql::Statement& s) { s.bind(1, id); });
+               CardChanges::ofLinks({id}), [&](sql::Statement& s) { s.bind(1, id); });
 }
 
+namespace {
+
+// The cards whose links a batch of link rows rewrites: the cards the rows name, and, for rows
+// that give their own id, the cards whose rows of those ids they replace.
+template <class Values>
+CardChanges linksWrittenBy(sql::Connection& connection, const QList<Values>& rows,
+                           const char* table) {
+    QStringList cards = rows::valuesOf(rows, &Values::metaCardId);
+    cards += rows::listTexts(connection,
+                             QByteArray("SELECT meta_card_id FROM ") + table + " WHERE id IN ",
+                             rows::givenIds(rows));
+    return CardChanges::ofLinks(cards);
+}
+
+}  // namespace
+
 void CardTables::batchCreateOrUpdateEdgeRow(const QList<EdgeRowValues>& rows) {
-    rows::insertAll(m_db, rows, "INSERT OR REPLACE");
+    if (rows.isEmpty()) {
+        return;
+    }
+    rows::insertAll(m_db, rows, "INSERT OR REPLACE",
+                    linksWrittenBy(m_db.connection(), rows, EdgeRowValues::kTable));
 }
 
 void CardTables::batchCreateOrUpdateReferenceRow(const QList<ReferenceRowValues>& rows) {
-    rows::insertAll(m_db, rows, "INSERT OR REPLACE");
+    if (rows.isEmpty()) {
+        return;
+    }
+    rows::insertAll(m_db, rows, "INSERT OR REPLACE",
+                    linksWrittenBy(m_db.connection(), rows, ReferenceRowValues::kTable));
 }
 
 namespace {

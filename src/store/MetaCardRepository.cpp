@@ -50,14 +50,7 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
                                              const QList<MetaCardTagJoinRow>& tags,
                                              const QList<EdgeJoinRow>& edges,
                                              const QList<ReferenceJoinRow>& references) {
-    struct Relations {
-        QStringList tags;
-        CardLinks from;
-        CardLinks to;
-        CardLinks references;
-        CardLinks referenced;
-    };
-    QHash<QString, Relations> byId;
+    QHash<QString, AllCardsReader::Relations> byId;
     byId.reserve(rows.size());
     for (const MetaCardTagJoinRow& row : tags) {
         byId[row.metaCardTag.metaCardId].tags.append(row.tag.name);
@@ -79,12 +72,7 @@ QList<MetaCard> MetaCardRepository::assemble(const QList<MetaCardRow>& rows,
         auto it = byId.find(row.id);
         if (it != byId.end()) {
             // Each id is assembled once, so its lists can be moved out.
-            Relations& r = it.value();
-            card.tags = std::move(r.tags);
-            card.from = std::move(r.from);
-            card.to = std::move(r.to);
-            card.references = std::move(r.references);
-            card.referenced = std::move(r.referenced);
+            std::move(it.value()).giveTo(card);
         }
     }
     return cards;
@@ -239,32 +227,7 @@ void relationsByPosition(const QList<Source>& rows, const CardTagLinks& tags,
     }
 }
 
-template <class Source>
-QList<MetaCard> assembleFrom(const QList<Source>& rows, const CardTagLinks& tags,
-                             const std::vector<CardLinkAt>& edges,
-                             const std::vector<CardLinkAt>& references) {
-    QList<MetaCard> cards;
-    cards.reserve(rows.size());
-    relationsByPosition(rows, tags, edges, references,
-                        [&](qsizetype i, QStringList cardTags, CardLinks from, CardLinks referenced,
-                            CardLinks cardReferences, CardLinks to) {
-                            MetaCard card = rows[i];
-                            setRelations(card, std::move(cardTags), std::move(from),
-                                         std::move(referenced), std::move(cardReferences),
-                                         std::move(to));
-                            cards.append(std::move(card));
-                        });
-    return cards;
-}
-
 }  // namespace
-
-QList<MetaCard> MetaCardRepository::assembleEveryCard(const QList<MetaCard>& cards,
-                                                      const CardTagLinks& tags,
-                                                      const std::vector<CardLinkAt>& edges,
-                                                      const std::vector<CardLinkAt>& references) {
-    return assembleFrom(cards, tags, edges, references);
-}
 
 void MetaCardRepository::supplyRelations(QList<MetaCard>& cards, const CardTagLinks& tags,
                                          const std::vector<CardLinkAt>& edges,
@@ -311,68 +274,25 @@ auto keepIn(std::weak_ptr<State> weak, Field State::*field) {
 }  // namespace
 
 Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
-    // The cards are read bare (no relations) straight from the statement, and the relation
-    // reads of every card (no id filter) give positions in that list. The first assembly fills
-    // the bare cards in place; a later change of the links alone makes new cards from them.
-    // Nothing but the cards is kept between changes: a change of the links reads all of them
-    // again, by the positions of the cards as they are then.
-    struct State {
+    // The list kept here; every emission hands the sink a copy of it (sharing its cards).
+    struct Holder : CardListListener {
+        MetaCardMap cards;
         CardsSink sink;
-        QList<MetaCard> cards;
-        bool bare = true;  // `cards` have no relations yet
-        Subscription linksWatch;
-        Subscription cardsWatch;
-
-        void produce(const AllCardsReader::AllCardLinks& links) {
-            if (bare) {
-                supplyRelations(cards, links.tags, links.edges, links.references);
-                bare = false;
-            } else {
-                cards = assembleEveryCard(cards, links.tags, links.edges, links.references);
-            }
-            sink(cards);
-        }
+        std::unique_ptr<AllCardsKeeper> keeper;
+        void finished(bool) override { sink(cards.cards()); }
     };
-    auto state = std::make_shared<State>();
-    state->sink = std::move(sink);
-    std::weak_ptr<State> weak = state;
-    MyDatabase* database = &m_database;
+    auto holder = std::make_shared<Holder>();
+    holder->sink = std::move(sink);
+    holder->keeper = std::make_unique<AllCardsKeeper>(m_database, holder->cards, *holder);
+    holder->keeper->start();
+    return Subscription(std::shared_ptr<void>(holder));
+}
 
-    state->cardsWatch = AllCardsReader(*database).watchListAllCards(
-        [weak, database](AllCardsReader::AllCards all) {
-            const std::shared_ptr<State> s = weak.lock();
-            if (!s) {
-                return;
-            }
-            s->linksWatch.cancel();
-            s->cards = std::move(all.cards);
-            s->bare = true;
-            // Links read together with the cards are the first result of the links watch, which
-            // then runs only after a change.
-            const bool linksRead = all.links.has_value();
-            s->linksWatch = database->watch<AllCardsReader::AllCardLinks>(
-                Table::MetaCardTagRows | Table::TagRows | Table::EdgeRows | Table::ReferenceRows,
-                [weak, database] {
-                    const std::shared_ptr<State> current = weak.lock();
-                    return AllCardsReader(*database).listAllCardLinks(
-                        CardPositions(current ? current->cards : QList<MetaCard>()));
-                },
-                [weak](AllCardsReader::AllCardLinks links) {
-                    if (const std::shared_ptr<State> current = weak.lock()) {
-                        current->produce(links);
-                    }
-                },
-                !linksRead);
-            if (linksRead) {
-                s->produce(*all.links);
-            }
-        },
-        // A list read again shares the unchanged texts of the one it replaces.
-        [weak] {
-            const std::shared_ptr<State> s = weak.lock();
-            return s ? s->cards : QList<MetaCard>();
-        });
-    return Subscription(std::shared_ptr<void>(state));
+Subscription MetaCardRepository::keepAllMetaCards(MetaCardMap& cards, CardListListener& listener,
+                                                  AllCardsKeeper::Options options) {
+    auto keeper = std::make_shared<AllCardsKeeper>(m_database, cards, listener, options);
+    keeper->start();
+    return Subscription(std::shared_ptr<void>(keeper));
 }
 
 Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource& rowSource,

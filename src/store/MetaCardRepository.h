@@ -1,7 +1,10 @@
 #pragma once
 
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 #include "model/Tag.h"
+#include "store/AllCardsKeeper.h"
+#include "model/CardListListener.h"
 #include "store/CardTables.h"
 #include "store/QueryRows.h"
 #include "store/Subscription.h"
@@ -34,8 +37,14 @@ public:
 
     // ---- Reading cards
     // Every card with all relations, most recently updated first; again after each change of
-    // the card, tag, tag link, parent link and reference tables.
+    // the card, tag, tag link, parent link and reference tables (once per transaction that
+    // changed the list).
     Subscription watchListAllMetaCards(CardsSink sink);
+    // The same list kept in `cards` itself, changed in place card by card after each write,
+    // with `listener` told of every step (see AllCardsKeeper). `cards` and `listener` must
+    // outlive the subscription.
+    Subscription keepAllMetaCards(MetaCardMap& cards, CardListListener& listener,
+                                  AllCardsKeeper::Options options = {});
     // The cards of a watched list of rows, each with the relations among the listed cards.
     // Each new row list replaces the relation reads of the previous one.
     Subscription convertMetaCardRowsToMetaCards(const RowSource& rows, CardsSink sink);
@@ -86,10 +95,6 @@ public:
     static void supplyRelations(QList<MetaCard>& cards, const CardTagLinks& tags,
                                 const std::vector<CardLinkAt>& edges,
                                 const std::vector<CardLinkAt>& references);
-    // The same for cards an earlier assembly made: new cards with their texts and times.
-    static QList<MetaCard> assembleEveryCard(const QList<MetaCard>& cards, const CardTagLinks& tags,
-                                             const std::vector<CardLinkAt>& edges,
-                                             const std::vector<CardLinkAt>& references);
 
 private:
     Subscription convertRows(const RowSource& rows, CardsSink sink);

@@ -22,7 +22,9 @@ std::unique_ptr<sql::Connection> MyDatabase::constructDb(const QString& path) {
 }
 
 MyDatabase::MyDatabase(std::unique_ptr<sql::Connection> connection)
-    : m_connection(std::move(connection)) {}
+    : m_connection(std::move(connection)) {
+    m_hub.setHold([this] { return m_transactionDepth > 0; });
+}
 
 MyDatabase::~MyDatabase() = default;
 
@@ -40,16 +42,54 @@ void MyDatabase::write(const QByteArray& sql, Tables tables,
     notifyTablesChanged(tables);
 }
 
+void MyDatabase::write(const QByteArray& sql, Tables tables, const CardChanges& changes,
+                       const std::function<void(sql::Statement&)>& bind) {
+    sql::StatementLease stmt(*m_connection, sql);
+    bind(*stmt);
+    stmt->exec();
+    notifyCardsChanged(tables, changes);
+}
+
 void MyDatabase::vacuum() {
     m_connection->execute("VACUUM");
 }
 
+Tables MyDatabase::everyTable() {
+    return Table::MetaCardRows | Table::MetaCardTrashRows | Table::TagRows |
+           Table::MetaCardTagRows | Table::EdgeRows | Table::ReferenceRows | Table::ProjectRows |
+           Table::MetaCardProjectRows | Table::ConfigRows;
+}
+
 void MyDatabase::notifyTablesChanged(Tables tables) {
+    notifyCardsChanged(tables, CardChanges::everything());
+}
+
+void MyDatabase::notifyEveryTableChanged() {
+    notifyTablesChanged(everyTable());
+}
+
+void MyDatabase::notifyCardsChanged(Tables tables, const CardChanges& given) {
+    // Writes to other tables change no card, whatever they say.
+    const CardChanges& changes = tables & CardChanges::cardTables() ? given : CardChanges();
     if (m_transactionDepth > 0) {
         m_transactionTables |= tables;
+        m_transactionCards.merge(changes);
     } else {
-        m_hub.notify(tables);
+        m_hub.notify(tables, changes);
     }
+}
+
+qint64 MyDatabase::dataVersion() {
+    sql::StatementLease stmt(*m_connection, "PRAGMA data_version");
+    return stmt->step() ? stmt->int64(0) : 0;
+}
+
+void MyDatabase::announce(Tables tables, CardChanges changes) {
+    m_transactionDepth = 0;
+    m_transactionTables = {};
+    m_transactionCards = {};
+    m_hub.notify(tables, changes);
+    m_hub.resume();  // what was held while the transaction ran
 }
 
 void MyDatabase::transaction(const std::function<void()>& action) {
@@ -59,18 +99,20 @@ void MyDatabase::transaction(const std::function<void()>& action) {
     }
     sql::Transaction transaction(*m_connection);
     m_transactionDepth = 1;
-    auto announce = [this] {
-        m_transactionDepth = 0;
-        m_hub.notify(m_transactionTables);
-        m_transactionTables = {};
-    };
     try {
         action();
         transaction.commit();
     } catch (...) {
-        transaction.rollback();
-        announce();
+        // Rolled back, no card changed; if even the rollback fails, what the file holds is not
+        // known any more.
+        bool rolledBack = true;
+        try {
+            transaction.rollback();
+        } catch (...) {
+            rolledBack = false;
+        }
+        announce(m_transactionTables, rolledBack ? CardChanges() : CardChanges::everything());
         throw;
     }
-    announce();
+    announce(m_transactionTables, std::move(m_transactionCards));
 }

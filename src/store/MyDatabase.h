@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CardChanges.h"
 #include "store/Sqlite.h"
 #include "store/Subscription.h"
 #include "store/Tables.h"
@@ -19,7 +20,10 @@
 // in the order called; failures are raised (StoreError and its kinds). Watched reads produce
 // their result at once and again, freshly read, on the event loop after each write made through
 // this object to a table they read. Writes inside `transaction` are announced together when it
-// ends, committed or rolled back.
+// ends, committed or rolled back, and no watch runs while it is open (it would read what the
+// transaction has not committed). Writes also say, where they know it, which cards they changed
+// (CardChanges), so that the list of all cards reads only those again; a rolled-back transaction
+// changed no card.
 //
 // The SQL of the tables is in the table groups built on it (CardTables, TagTables,
 // ProjectTables, ConfigTable, TrashTable, and AllCardsReader for the list of every card).
@@ -46,9 +50,12 @@ public:
     template <class T>
     using Sink = std::function<void(T)>;
 
-    // Runs one write statement, its parameters bound by `bind`, and announces `tables`.
+    // Runs one write statement, its parameters bound by `bind`, and announces `tables`: with
+    // `changes`, what it did to the cards; without, it may have changed any card of `tables`.
     void write(const QByteArray& sql, Tables tables,
                const std::function<void(sql::Statement&)>& bind = {});
+    void write(const QByteArray& sql, Tables tables, const CardChanges& changes,
+               const std::function<void(sql::Statement&)>& bind);
     // Compacts the file ("VACUUM"); announces nothing.
     void vacuum();
 
@@ -66,8 +73,18 @@ public:
     bool isInTransaction() const { return m_transactionDepth > 0; }
 
     // Tells the watches on `tables` that their content changed: after a write (inside a
-    // transaction, when it ends), or after the file was replaced under the connection.
+    // transaction, when it ends), or after the file was replaced under the connection. Any card
+    // of those tables may have changed.
     void notifyTablesChanged(Tables tables);
+    // The same, for a write that knows which cards it changed.
+    void notifyCardsChanged(Tables tables, const CardChanges& changes);
+    // Every watch reads again, in full: after the whole file was replaced (a restore).
+    void notifyEveryTableChanged();
+    static Tables everyTable();
+
+    // SQLite's count of the commits other connections (other programs) made to the file, as
+    // this connection sees it: it changes only when someone else wrote.
+    qint64 dataVersion();
 
     // A watched read of any kind: `query` runs at once and after every change of `tables`,
     // and its result goes to `sink`.
@@ -84,12 +101,23 @@ public:
         return subscription;
     }
 
-    // Runs pending watch re-runs now instead of on the next turn of the event loop.
+    // A watched read that reads again by card: `run` runs after every change of `tables` with
+    // what the writes since its last run did to the cards (everything is unknown when a write
+    // did not say). It does not run at once.
+    Subscription watchByCard(Tables tables, std::function<void(CardChanges)> run) {
+        return m_hub.addByCard(tables, std::move(run));
+    }
+
+    // Runs pending watch re-runs now instead of on the next turn of the event loop (nothing
+    // runs while a transaction is open).
     void flushNotifications() { m_hub.flush(); }
 
 private:
+    void announce(Tables tables, CardChanges changes);
+
     std::unique_ptr<sql::Connection> m_connection;
     WatchHub m_hub;
     int m_transactionDepth = 0;
     Tables m_transactionTables;
+    CardChanges m_transactionCards;
 };

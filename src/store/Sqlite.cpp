@@ -158,7 +158,8 @@ qint64 Statement::int64(int column) const {
 
 namespace {
 constexpr qint64 kDateSlots = 256;
-}
+constexpr int kBusyTimeoutMs = 10000;
+}  // namespace
 
 QDateTime Statement::dateTime(int column) const {
     const qint64 seconds = int64(column);
@@ -246,6 +247,10 @@ void Connection::open() {
     const char* const cacheSize =
         m_readOnly ? "PRAGMA cache_size = -256" : "PRAGMA cache_size = -512";  // KiB
     sqlite3_exec(db, cacheSize, nullptr, nullptr, nullptr);
+    // Another connection may be reading the file (the list of all cards is read in the
+    // background at start-up, another program may look at it): a write waits for its read to
+    // end instead of failing at once.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!m_onOpen) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/CardChanges.h"
 #include "store/Tables.h"
 
 #include <functional>
@@ -11,6 +12,9 @@ struct WatchEntry {
     Tables tables;
     std::function<void()> run;
     bool alive = true;
+    // For a watch that reads again by card: what the writes announced since its last run did
+    // to the cards (merged here as they are announced).
+    std::shared_ptr<CardChanges> cardChanges;
 };
 }  // namespace detail
 

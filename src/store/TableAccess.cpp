@@ -156,4 +156,19 @@ void ListParameter::bind(sql::Statement& stmt) const {
     }
 }
 
+QStringList listTexts(sql::Connection& connection, const QByteArray& sqlBefore,
+                      const QStringList& values, const QByteArray& sqlAfter) {
+    if (values.isEmpty()) {
+        return {};
+    }
+    const ListParameter list(connection, values, 1);
+    sql::Statement stmt = connection.prepare(sqlBefore + "(" + list.sql() + ")" + sqlAfter);
+    list.bind(stmt);
+    QStringList texts;
+    while (stmt.step()) {
+        texts.append(stmt.text(0));
+    }
+    return texts;
+}
+
 }  // namespace rows

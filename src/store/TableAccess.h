@@ -89,20 +89,24 @@ private:
 
 qint64 nowSeconds();
 
-// Inserts the row, or on a clash of ids updates the columns it gives; announces its table.
+// Inserts the row, or on a clash of ids updates the columns it gives; announces its table,
+// with `changes` (what it did to the cards) when the writer knows them.
 template <class Values>
-void upsert(MyDatabase& database, const Values& values) {
+void upsert(MyDatabase& database, const Values& values,
+            const CardChanges& changes = CardChanges::everything()) {
     const ColumnValues columns(values, nowSeconds());
     sql::StatementLease stmt(database.connection(), columns.upsertSql(Values::kTable));
     columns.bind(*stmt);
     stmt->exec();
-    database.notifyTablesChanged(Values::kTableFlag);
+    database.notifyCardsChanged(Values::kTableFlag, changes);
 }
 
 // Inserts every row with `verb` ("INSERT OR IGNORE", "INSERT OR REPLACE") in one transaction
-// (or the running one) and announces the table once; an empty list does nothing at all.
+// (or the running one) and announces the table once, with `changes` as above; an empty list
+// does nothing at all.
 template <class Values>
-void insertAll(MyDatabase& database, const QList<Values>& rows, const char* verb) {
+void insertAll(MyDatabase& database, const QList<Values>& rows, const char* verb,
+               const CardChanges& changes = CardChanges::everything()) {
     if (rows.isEmpty()) {
         return;
     }
@@ -115,9 +119,36 @@ void insertAll(MyDatabase& database, const QList<Values>& rows, const char* verb
             columns.bind(*stmt);
             stmt->exec();
         }
-        database.notifyTablesChanged(Values::kTableFlag);
+        database.notifyCardsChanged(Values::kTableFlag, changes);
     });
 }
+
+// The ids of the rows that give one, and the values of `field` of every row.
+template <class Values>
+QStringList givenIds(const QList<Values>& rows) {
+    QStringList ids;
+    for (const Values& row : rows) {
+        if (row.id) {
+            ids.append(*row.id);
+        }
+    }
+    return ids;
+}
+template <class Values>
+QStringList valuesOf(const QList<Values>& rows, std::optional<QString> Values::*field) {
+    QStringList values;
+    values.reserve(rows.size());
+    for (const Values& row : rows) {
+        if (row.*field) {
+            values.append(*(row.*field));
+        }
+    }
+    return values;
+}
+
+// The first column of every row the statement gives, bound to `values` as one list.
+QStringList listTexts(sql::Connection& connection, const QByteArray& sqlBefore,
+                      const QStringList& values, const QByteArray& sqlAfter = {});
 
 // A list expanded into numbered placeholders "?first, ?first+1, ..." (nothing for an empty
 // list). A list too long for SQLite's parameter limit goes in as one JSON array instead,

@@ -52,8 +52,14 @@ std::optional<TagRow> TagTables::retrieveTagByName(const QString& name) {
 void TagTables::updateTagRowName(const QString& name, const QString& newName,
                                  const QDateTime& time) {
     rows::checkMaxLength(newName);  // as an insert through the table checks the name
+    // The cards that carry the tag show its new name.
+    const QStringList carriers = rows::listTexts(
+        m_db.connection(),
+        "SELECT meta_card_id FROM meta_card_tag_rows WHERE tag_id IN (SELECT id FROM tag_rows "
+        "WHERE name IN ",
+        {name}, ")");
     m_db.write("UPDATE tag_rows SET name = ?, updated_at = ? WHERE name = ?", Table::TagRows,
-               [&](sql::Statement& s) {
+               CardChanges::ofTags(carriers), [&](sql::Statement& s) {
                    s.bind(1, newName);
                    s.bind(2, time);
                    s.bind(3, name);
@@ -61,7 +67,8 @@ void TagTables::updateTagRowName(const QString& name, const QString& newName,
 }
 
 void TagTables::updateTagRowUpdatedAt(const QString& name, const QDateTime& time) {
-    m_db.write("UPDATE tag_rows SET updated_at = ? WHERE name = ?", Table::TagRows,
+    // Cards do not show the times of their tags.
+    m_db.write("UPDATE tag_rows SET updated_at = ? WHERE name = ?", Table::TagRows, CardChanges(),
                [&](sql::Statement& s) {
                    s.bind(1, time);
                    s.bind(2, name);
@@ -69,7 +76,15 @@ void TagTables::updateTagRowUpdatedAt(const QString& name, const QDateTime& time
 }
 
 void TagTables::batchCreateOrUpdateTagRow(const QList<TagRowValues>& rows) {
-    rows::insertAll(m_db, rows, "INSERT OR IGNORE");
+    if (rows.isEmpty()) {
+        return;
+    }
+    // A new tag row with a new id names no card; one with a given id names the cards whose
+    // links already point at that id.
+    const CardChanges changes = CardChanges::ofTags(rows::listTexts(
+        m_db.connection(), "SELECT meta_card_id FROM meta_card_tag_rows WHERE tag_id IN ",
+        rows::givenIds(rows)));
+    rows::insertAll(m_db, rows, "INSERT OR IGNORE", changes);
 }
 
 // ---- Tag links -------------------------------------------------------------------------------
@@ -91,11 +106,19 @@ QList<TagCountRow> TagTables::listTagWithMetaCardCounts() {
 
 void TagTables::deleteTagsOfMetaCard(const QString& id) {
     m_db.write("delete from meta_card_tag_rows where meta_card_id = ?", Table::MetaCardTagRows,
-               [&](sql::Statement& s) { s.bind(1, id); });
+               CardChanges::ofTags({id}), [&](sql::Statement& s) { s.bind(1, id); });
 }
 
 void TagTables::batchCreateOrUpdateMetaCardTagRow(const QList<MetaCardTagRowValues>& rows) {
-    rows::insertAll(m_db, rows, "INSERT OR REPLACE");
+    if (rows.isEmpty()) {
+        return;
+    }
+    // The cards the rows name, and those whose rows of the same ids they replace.
+    QStringList cards = rows::valuesOf(rows, &MetaCardTagRowValues::metaCardId);
+    cards += rows::listTexts(m_db.connection(),
+                             "SELECT meta_card_id FROM meta_card_tag_rows WHERE id IN ",
+                             rows::givenIds(rows));
+    rows::insertAll(m_db, rows, "INSERT OR REPLACE", CardChanges::ofTags(cards));
 }
 
 QList<MetaCardTagJoinRow> TagTables::listMetaCardTagRowsByCardIds(const QStringList& ids) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 Subscription WatchHub::add(Tables tables, std::function<void()> run) {
     auto entry = std::make_shared<detail::WatchEntry>();
@@ -14,6 +15,14 @@ Subscription WatchHub::add(Tables tables, std::function<void()> run) {
     entry->run = std::move(run);
     m_entries.push_back(entry);
     return Subscription(std::move(entry));
+}
+
+Subscription WatchHub::addByCard(Tables tables, std::function<void(CardChanges)> run) {
+    auto changes = std::make_shared<CardChanges>();
+    Subscription subscription = add(
+        tables, [changes, run = std::move(run)] { run(std::exchange(*changes, CardChanges())); });
+    subscription.entry()->cardChanges = std::move(changes);
+    return subscription;
 }
 
 void WatchHub::runNow(Subscription& subscription) {
@@ -30,11 +39,20 @@ void WatchHub::runNow(Subscription& subscription) {
     }
 }
 
-void WatchHub::notify(Tables tables) {
+void WatchHub::notify(Tables tables, const CardChanges& changes) {
     if (!tables) {
         return;
     }
+    for (const auto& entry : m_entries) {
+        if (entry->alive && entry->cardChanges && (entry->tables & tables)) {
+            entry->cardChanges->merge(changes);
+        }
+    }
     m_pending |= tables;
+    schedule();
+}
+
+void WatchHub::schedule() {
     if (m_scheduled) {
         return;
     }
@@ -43,8 +61,17 @@ void WatchHub::notify(Tables tables) {
         &m_context, [this] { flush(); }, Qt::QueuedConnection);
 }
 
+void WatchHub::resume() {
+    if (m_pending) {
+        schedule();
+    }
+}
+
 void WatchHub::flush() {
     m_scheduled = false;
+    if (m_held && m_held()) {
+        return;  // resumed when the hold ends
+    }
     const Tables changed = m_pending;
     m_pending = {};
     std::erase_if(m_entries, [](const auto& entry) { return !entry->alive; });

@@ -2,6 +2,7 @@
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -226,6 +227,67 @@ private slots:
         QCOMPARE(map.value(u"missing").id.size(), 21);  // a default card with a fresh id
         QVERIFY(!MetaCardMap().contains(u"1"));
         QVERIFY(MetaCardMap().isEmpty());
+    }
+
+    // Changes in place against a plain list: after every insertion, removal, move and
+    // replacement each card is found at its position and removed cards are not found. Small
+    // maps grow past their first index; ids are drawn from a narrow range, so probes collide.
+    void mapChangesInPlace_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("start");
+        QTest::newRow("from empty") << 1u << 0;
+        QTest::newRow("small") << 2u << 5;
+        QTest::newRow("larger") << 3u << 300;
+    }
+    void mapChangesInPlace() {
+        QFETCH(quint32, seed);
+        QFETCH(int, start);
+        QRandomGenerator random(seed);
+        QList<MetaCard> expected;
+        int next = 0;
+        auto newCard = [&] {
+            const QString id = QString::number(next++);
+            return MetaCard{.id = id, .title = u't' + id};
+        };
+        for (int i = 0; i < start; ++i) {
+            expected.append(newCard());
+        }
+        MetaCardMap map(expected);
+        QStringList gone;
+        for (int step = 0; step < 2000; ++step) {
+            const qsizetype size = expected.size();
+            const int what = size == 0 ? 0 : int(random.bounded(4));
+            if (what == 0) {
+                const auto at = qsizetype(random.bounded(quint32(size + 1)));
+                const MetaCard card = newCard();
+                expected.insert(at, card);
+                map.insert(at, card);
+            } else if (what == 1) {
+                const auto at = qsizetype(random.bounded(quint32(size)));
+                gone.append(expected[at].id);
+                expected.removeAt(at);
+                map.removeAt(at);
+            } else if (what == 2) {
+                const auto from = qsizetype(random.bounded(quint32(size)));
+                const auto to = qsizetype(random.bounded(quint32(size)));
+                expected.move(from, to);
+                map.move(from, to);
+            } else {
+                const auto at = qsizetype(random.bounded(quint32(size)));
+                MetaCard card = expected[at];
+                card.title += u'!';
+                expected[at] = card;
+                map.replace(at, card);
+            }
+            QCOMPARE(map.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                QCOMPARE(map.cards()[i].title, expected[i].title);
+                QCOMPARE(map.indexOf(expected[i].id), i);
+            }
+            for (const QString& id : std::as_const(gone)) {
+                QVERIFY(!map.contains(id));
+            }
+        }
     }
 
     void descendantsOfACardMissingFromTheList() {
