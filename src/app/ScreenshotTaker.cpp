@@ -1,6 +1,7 @@
 #include "app/ScreenshotTaker.h"
 
 #include "formula/FormulaTypesetter.h"
+#include "model/CardCollection.h"
 #include "shell/ServiceRegistry.h"
 
 #include <QCoreApplication>
@@ -24,10 +25,14 @@ ScreenshotTaker::ScreenshotTaker(QQuickWindow* window, QString filePath, QObject
 }
 
 void ScreenshotTaker::capture() {
-    // Formulas still being typeset would show as source text: wait for them too.
+    // Formulas still being typeset would show as source text, and the rest of a large
+    // collection may still be read: wait for them too.
     auto& registry = ServiceRegistry::instance();
-    if (m_giveUp.isActive() && registry.has<FormulaTypesetter>() &&
-        registry.find<FormulaTypesetter>()->pendingCount() > 0) {
+    const bool typesetting = registry.has<FormulaTypesetter>() &&
+                             registry.find<FormulaTypesetter>()->pendingCount() > 0;
+    const bool reading =
+        registry.has<CardCollection>() && !registry.find<CardCollection>()->isComplete();
+    if (m_giveUp.isActive() && (typesetting || reading)) {
         m_settle.start();
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/AppRoutes.h"
 #include "app/PreferenceDraftStorage.h"
 #include "app/ScreenshotTaker.h"
+#include "browse/HomeController.h"
 #include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
 #include "model/CardCollection.h"
@@ -153,13 +154,28 @@ int run(int argc, char* argv[]) {
                 return;
             }
             *done = true;
-            // The home list reads every card as it is created, so this frame shows them.
+            // The home list reads its first cards as it is created, so this frame shows them;
+            // the rest of a large collection comes later.
             const qsizetype count = services.find<CardCollection>()->metaCards().size();
             qInfo().noquote() << QStringLiteral(
                                      "First frame with the card list: %1 cards, %2 ms after start")
                                      .arg(count)
                                      .arg(stopwatch.elapsed());
             QObject::disconnect(*reported);
+            if (services.has<HomeController>() && !services.find<HomeController>()->isComplete()) {
+                const auto home = services.find<HomeController>();
+                auto read = std::make_shared<QMetaObject::Connection>();
+                *read = QObject::connect(home.get(), &HomeController::completeChanged, window,
+                                         [=, &stopwatch] {
+                                             qInfo().noquote()
+                                                 << QStringLiteral(
+                                                        "Every card read: %1 cards, %2 ms after "
+                                                        "start")
+                                                        .arg(home->metaCards().size())
+                                                        .arg(stopwatch.elapsed());
+                                             QObject::disconnect(*read);
+                                         });
+            }
         });
     }
     if (!options.screenshot.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int CardListModel::rowCount(const QModelIndex& parent) const {
@@ -12,7 +14,7 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= count()) {
         return {};
     }
-    const MetaCard& card = m_cards.at(index.row());
+    const MetaCard& card = cards().at(index.row());
     switch (role) {
         case IdRole:
             return card.id;
@@ -55,12 +57,72 @@ QHash<int, QByteArray> CardListModel::roleNames() const {
 }
 
 int CardListModel::indexOf(const QString& id) const {
+    const QList<MetaCard>& list = cards();
     for (int i = 0; i < count(); ++i) {
-        if (m_cards[i].id == id) {
+        if (list[i].id == id) {
             return i;
         }
     }
     return -1;
+}
+
+void CardListModel::showList(const QList<MetaCard>* source) {
+    const int before = count();
+    beginResetModel();
+    m_source = source;
+    m_cards.clear();
+    endResetModel();
+    if (count() != before) {
+        emit countChanged();
+    }
+}
+
+void CardListModel::aboutToReplaceAll(const QList<MetaCard>& next) {
+    // The difference is announced over a copy of the list (sharing its cards), which ends up
+    // equal to `next`; then the model shows the owner's list again.
+    m_cards = *m_source;
+    m_replacing = std::exchange(m_source, nullptr);
+    setCards(next);
+}
+
+void CardListModel::replacedAll() {
+    m_source = std::exchange(m_replacing, nullptr);
+    m_cards.clear();  // no second holder of the owner's cards: it changes them in place
+}
+
+void CardListModel::aboutToInsert(qsizetype at, qsizetype count) {
+    beginInsertRows({}, int(at), int(at + count - 1));
+}
+
+void CardListModel::inserted() {
+    endInsertRows();
+    emit countChanged();
+}
+
+void CardListModel::aboutToRemove(qsizetype at) {
+    beginRemoveRows({}, int(at), int(at));
+}
+
+void CardListModel::removed() {
+    endRemoveRows();
+    emit countChanged();
+}
+
+void CardListModel::aboutToMove(qsizetype from, qsizetype to) {
+    // Qt counts the destination before the move.
+    beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
+}
+
+void CardListModel::moved() {
+    endMoveRows();
+}
+
+void CardListModel::changed(qsizetype at) {
+    emit dataChanged(index(int(at)), index(int(at)));
+}
+
+void CardListModel::finished(bool complete) {
+    emit listChanged(complete);
 }
 
 bool CardListModel::sameContent(const MetaCard& a, const MetaCard& b) {
@@ -77,6 +139,7 @@ void CardListModel::reset(const QList<MetaCard>& cards) {
 }
 
 void CardListModel::setCards(const QList<MetaCard>& cards) {
+    Q_ASSERT(!m_source);  // a list owned elsewhere changes through the steps
     const int before = count();
     if (m_cards.isEmpty() || cards.isEmpty()) {
         if (!m_cards.isEmpty() || !cards.isEmpty()) {
@@ -165,9 +228,19 @@ void CardListModel::setCards(const QList<MetaCard>& cards) {
                 emit dataChanged(index(i), index(i));
             }
         } else {
-            beginInsertRows({}, i, i);
-            m_cards.insert(i, card);
+            // A run of new cards comes in at once (the rest of a collection read in parts).
+            int last = i;
+            while (last + 1 < cards.size() && !present.contains(cards[last + 1].id)) {
+                ++last;
+            }
+            beginInsertRows({}, i, last);
+            if (i == count()) {
+                m_cards.append(cards.mid(i, last - i + 1));
+            } else {
+                m_cards = m_cards.first(i) + cards.mid(i, last - i + 1) + m_cards.sliced(i);
+            }
             endInsertRows();
+            i = last;
         }
     }
     if (count() != before) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CardListListener.h"
 #include "model/MetaCard.h"
 
 #include <QAbstractListModel>
@@ -9,7 +10,11 @@
 // A list of cards for the views. Replacing the list updates rows by card id (removals,
 // insertions, moves and changes), never by a reset in the usual cases, so that views keep their
 // scroll position and the delegates of unchanged cards.
-class CardListModel : public QAbstractListModel {
+//
+// It can also show a list that another object owns and changes in place (the list of all
+// cards): that owner tells the model of each step of a change, around changing its list (the
+// model is its CardListListener), and the model announces the step to its views.
+class CardListModel : public QAbstractListModel, public CardListListener {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -32,13 +37,29 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return static_cast<int>(m_cards.size()); }
-    const QList<MetaCard>& cards() const { return m_cards; }
-    const MetaCard& cardAt(int row) const { return m_cards.at(row); }
+    int count() const { return static_cast<int>(cards().size()); }
+    const QList<MetaCard>& cards() const { return m_source ? *m_source : m_cards; }
+    const MetaCard& cardAt(int row) const { return cards().at(row); }
     Q_INVOKABLE int indexOf(const QString& id) const;
 
     // Replaces the list, announcing the difference row by row.
     void setCards(const QList<MetaCard>& cards);
+
+    // ---- A list owned elsewhere
+    // Shows `source` (which must outlive the model or be unset with nullptr) as it is now.
+    void showList(const QList<MetaCard>* source);
+    // The steps of a change of that list. Replacing it all is announced as setCards announces
+    // a new list.
+    void aboutToReplaceAll(const QList<MetaCard>& next) override;
+    void replacedAll() override;
+    void aboutToInsert(qsizetype at, qsizetype count) override;
+    void inserted() override;
+    void aboutToRemove(qsizetype at) override;
+    void removed() override;
+    void aboutToMove(qsizetype from, qsizetype to) override;
+    void moved() override;
+    void changed(qsizetype at) override;
+    void finished(bool complete) override;
 
     // Whether two versions of a card show the same thing.
     static bool sameContent(const MetaCard& a, const MetaCard& b);
@@ -48,10 +69,14 @@ public:
 
 signals:
     void countChanged();
+    // After each change of a list owned elsewhere.
+    void listChanged(bool complete);
 
 private:
     void reset(const QList<MetaCard>& cards);
 
     QList<MetaCard> m_cards;
+    const QList<MetaCard>* m_source = nullptr;     // the list shown when owned elsewhere
+    const QList<MetaCard>* m_replacing = nullptr;  // that list, while its replacement is announced
     int m_resets = 0;
 };

@@ -8,13 +8,15 @@
 #include <QTimer>
 
 HomeController::HomeController(QObject* parent) : QObject(parent) {
+    m_model.showList(&m_metaCards.cards());
+    connect(&m_model, &CardListModel::listChanged, this, &HomeController::onListChanged);
     auto& registry = ServiceRegistry::instance();
     registry.putUnowned(*this);
     registry.putUnowned(static_cast<CardCollection&>(*this));
     if (registry.has<MetaCardRepository>()) {
         try {
-            m_subscription = registry.find<MetaCardRepository>()->watchListAllMetaCards(
-                [this](QList<MetaCard> cards) { setMetaCards(cards); });
+            m_subscription = registry.find<MetaCardRepository>()->keepAllMetaCards(
+                m_metaCards, m_model, {.firstCards = kFirstScreenful});
         } catch (const StoreError& error) {
             // An unreadable database file: the app stays up with no cards and says why; the
             // file itself is left as it is.
@@ -35,9 +37,17 @@ HomeController::~HomeController() {
 }
 
 void HomeController::setMetaCards(const QList<MetaCard>& cards) {
-    m_metaCards = cards;
-    // The map shares the list and indexes it by position: no card is copied.
-    m_metaCardsMap = MetaCardMap(cards);
-    m_model.setCards(cards);
+    m_model.aboutToReplaceAll(cards);
+    m_metaCards = MetaCardMap(cards);
+    m_model.replacedAll();
+    m_model.finished(true);
+}
+
+void HomeController::onListChanged(bool complete) {
+    const bool completed = complete != m_complete;
+    m_complete = complete;
     emit metaCardsChanged();
+    if (completed) {
+        emit completeChanged();
+    }
 }

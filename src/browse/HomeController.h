@@ -7,35 +7,50 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
-// Holds the in-memory list of all cards for the whole application: bound to the card
-// repository's watch of every card, with the map by id rebuilt on each change, and the list
-// model the home page shows. Registered in the service registry while it lives.
+// Holds the in-memory list of all cards for the whole application, with its index by id, and
+// the list model the home page shows over it. The card repository keeps the list equal to the
+// store, changing it in place card by card after each write; the model announces each step, so
+// the home page moves, inserts, changes or removes only the rows concerned.
+//
+// At start only the first screenful of cards is read (the most recently updated, with their
+// relations); the rest of the collection is read in the background and then appended below
+// them, so what is on screen does not move. `complete` is false until then; screens that need
+// every card wait for it. Registered in the service registry while it lives.
 class HomeController : public QObject, public CardCollection {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CardListModel* cards READ cards CONSTANT)
     Q_PROPERTY(int cardCount READ cardCount NOTIFY metaCardsChanged)
+    Q_PROPERTY(bool complete READ isComplete NOTIFY completeChanged)
 public:
+    // Cards read before the first frame: more than a large window shows at once.
+    static constexpr qsizetype kFirstScreenful = 60;
+
     explicit HomeController(QObject* parent = nullptr);
     ~HomeController() override;
 
-    const QList<MetaCard>& metaCards() const override { return m_metaCards; }
-    const MetaCardMap& metaCardsMap() const override { return m_metaCardsMap; }
+    const QList<MetaCard>& metaCards() const override { return m_metaCards.cards(); }
+    const MetaCardMap& metaCardsMap() const override { return m_metaCards; }
+    bool isComplete() const override { return m_complete; }
 
     CardListModel* cards() { return &m_model; }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }
 
+    // Replaces the whole list (as a read of every card does).
     void setMetaCards(const QList<MetaCard>& cards);
 
 signals:
     void metaCardsChanged();
+    void completeChanged();
     // The cards cannot be read (an unreadable database file): `message` says why. Sent once,
     // just after the controller is made, so that handlers set up with it hear it.
     void readFailed(const QString& message);
 
 private:
-    QList<MetaCard> m_metaCards;
-    MetaCardMap m_metaCardsMap;
+    void onListChanged(bool complete);
+
+    MetaCardMap m_metaCards;
     CardListModel m_model;
-    Subscription m_subscription;
+    bool m_complete = true;
+    Subscription m_subscription;  // after the list it changes: stopped first
 };

@@ -24,3 +24,8 @@ const MetaCardMap& GlobalState::metaCardsMap() {
     auto& registry = ServiceRegistry::instance();
     return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCardsMap() : none;
 }
+
+bool GlobalState::metaCardsComplete() {
+    auto& registry = ServiceRegistry::instance();
+    return !registry.has<CardCollection>() || registry.find<CardCollection>()->isComplete();
+}

@@ -19,6 +19,9 @@ public:
     // collection registered by the application frame (empty before it exists).
     static const QList<MetaCard>& metaCards();
     static const MetaCardMap& metaCardsMap();
+    // False while only the first cards have been read at start-up (the rest is being read):
+    // screens that need every card wait for it (CardCollection::isComplete).
+    static bool metaCardsComplete();
 
     // A change counter (not a theme): raised by one each time the user picks a theme.
     int themeMode() const { return m_themeMode; }

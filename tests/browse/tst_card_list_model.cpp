@@ -130,6 +130,86 @@ private slots:
         QCOMPARE(model.resetCount(), 0);
         QCOMPARE(model.cardAt(0).id, QString("19999"));
     }
+
+    // Cards that come in together, one run after another, are one insertion each.
+    void newCardsComeInRunByRun() {
+        CardListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setCards(cardsOf("ab"));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.setCards(cardsOf("xyabcdefg"));
+        QCOMPARE(idsOf(model), QString("xyabcdefg"));
+        QCOMPARE(inserted.count(), 2);
+    }
+
+    // A list owned elsewhere, changed in place by its owner around the model's steps.
+    void showsAListOwnedElsewhere_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("insert") << "insert 2 xy"
+                                << "abxycde";
+        QTest::newRow("append") << "insert 5 xy"
+                                << "abcdexy";
+        QTest::newRow("remove") << "remove 1"
+                                << "acde";
+        QTest::newRow("move up") << "move 3 0"
+                                 << "dabce";
+        QTest::newRow("move down") << "move 0 4"
+                                   << "bcdea";
+        QTest::newRow("change") << "change 2"
+                                << "abcde";
+        QTest::newRow("replace all") << "all dxa"
+                                     << "dxa";
+    }
+    void showsAListOwnedElsewhere() {
+        QFETCH(QString, step);
+        QFETCH(QString, after);
+        QList<MetaCard> owned = cardsOf("abcde");
+        CardListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.showList(&owned);
+        QCOMPARE(idsOf(model), QString("abcde"));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        const QStringList words = step.split(u' ');
+        const QString& what = words[0];
+        if (what == "insert") {
+            const int at = words[1].toInt();
+            model.aboutToInsert(at, words[2].size());
+            owned = owned.first(at) + cardsOf(words[2]) + owned.sliced(at);
+            model.inserted();
+        } else if (what == "remove") {
+            model.aboutToRemove(words[1].toInt());
+            owned.removeAt(words[1].toInt());
+            model.removed();
+        } else if (what == "move") {
+            model.aboutToMove(words[1].toInt(), words[2].toInt());
+            owned.move(words[1].toInt(), words[2].toInt());
+            model.moved();
+            QCOMPARE(moved.count(), 1);
+        } else if (what == "change") {
+            owned[words[1].toInt()].content = "edited";
+            model.changed(words[1].toInt());
+            QCOMPARE(changed.count(), 1);
+        } else {
+            {
+                const QList<MetaCard> next = cardsOf(words[1]);
+                model.aboutToReplaceAll(next);
+                owned = next;
+            }
+            model.replacedAll();
+            QVERIFY(owned.isDetached());  // the model keeps no second copy of the owner's list
+        }
+        QCOMPARE(idsOf(model), after);
+        QCOMPARE(reset.count(), 0);
+        for (int i = 0; i < model.rowCount(); ++i) {
+            QCOMPARE(model.data(model.index(i), CardListModel::ContentRole).toString(),
+                     owned[i].content.toString());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCardListModel)
