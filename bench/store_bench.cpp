@@ -6,10 +6,18 @@
 // are wall-clock, median of several rounds. Peak memory is the process's maximum resident size
 // so far (getrusage).
 //
+// Then the list of all cards kept up to date, with the home list model over it, as the home
+// page has them: saves of one card (cards from the top, the middle and the end of the list) and
+// the rename of a card a hundred others refer to, each timed from the start of its transaction
+// until the kept list and the model have changed, and set against the first load of the same
+// run.
+//
 // Generated files are kept next to the executable (bench_data/) and reused.
 
 #include "GeneratedCollection.h"
+#include "browse/CardListModel.h"
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 #include "shell/LocalTimeZone.h"
 #include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
@@ -72,7 +80,7 @@ double floorSeconds(const QString& path, qint64& checksum,
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const char* const queries[] = {
-        CardTables::kListMetaCardsSql, AllCardsReader::kListAllMetaCardTagRowsSql,
+        AllCardsReader::kListAllCardsSql, AllCardsReader::kListAllMetaCardTagRowsSql,
         AllCardsReader::kListAllEdgeRowsSql, AllCardsReader::kListAllReferenceRowsSql};
     std::vector<sqlite3_stmt*> statements;
     for (const char* query : queries) {
@@ -159,17 +167,30 @@ void breakdown(const QString& path) {
     const double t4 = lap();
     MetaCardRepository::supplyRelations(cards, tags, edges, references);
     const double t5 = lap();
+    const MetaCardMap map(cards);  // the index by id the kept list carries
+    const double t6 = lap();
     std::printf(
         "   breakdown: cards %.1f ms, positions and tags %.1f ms, parents %.1f ms, references %.1f "
-        "ms, "
-        "assembly %.1f ms (%lld tag links, %lld parent links, %lld references)\n",
-        t1, t2 - t1, t3 - t2, t4 - t3, t5 - t4, static_cast<long long>(tags.links.size()),
+        "ms, assembly %.1f ms, index by id %.1f ms (%lld tag links, %lld parent links, %lld "
+        "references)\n",
+        t1, t2 - t1, t3 - t2, t4 - t3, t5 - t4, t6 - t5, static_cast<long long>(tags.links.size()),
         static_cast<long long>(edges.size()), static_cast<long long>(references.size()));
 }
 
-// A save while the list of all cards is held: the time until the watch gives the new list,
-// and how far the resident size rises above the one list held before. On a copy of the file.
-void save(const QString& path) {
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// The list of all cards kept with the home model over it, on a copy of the file: saves of one
+// card and a rename, each until the list and the model have changed.
+void updates(const QString& path, double firstLoad) {
     const QString copy = path + QStringLiteral(".save");
     QFile::remove(copy);
     QFile::copy(path, copy);
@@ -177,28 +198,98 @@ void save(const QString& path) {
         MyDatabase database(MyDatabase::constructDb(copy));
         MemoryDraftStorage drafts;
         MetaCardRepository repository(database, drafts);
-        QList<MetaCard> latest;
+        MetaCardMap kept;
+        CardListModel model;
+        model.showList(&kept.cards());
         int lists = 0;
-        const Subscription watch = repository.watchListAllMetaCards([&](QList<MetaCard> cards) {
-            latest = std::move(cards);
-            ++lists;
-        });
-        MetaCard card = latest.first();
-        card.content = card.content.toString() + QStringLiteral(" edited");
-        const double before = statusMegabytes("VmRSS");
+        QObject::connect(&model, &CardListModel::listChanged, [&] { ++lists; });
+        const Subscription keep = repository.keepAllMetaCards(kept, model);
+        const qsizetype count = kept.size();
+        // Waits for the change to reach the list (and the model): one emission.
+        auto changed = [&](int before) {
+            while (lists == before) {
+                database.flushNotifications();
+            }
+        };
+
+        // Saves of one card from several places in the list: each comes to the top.
+        std::vector<double> totals;
+        std::vector<double> writes;
+        const double residentBefore = statusMegabytes("VmRSS");
         resetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        database.transaction([&] { repository.createOrUpdateMetaCard(card); });
-        while (lists < 2) {
-            database.flushNotifications();
+        for (int round = 0; round < 3; ++round) {
+            for (const qsizetype at : {qsizetype(1), qsizetype(20), count / 2, count - 1}) {
+                MetaCard card = kept.cards()[at];
+                card.content = card.content.toString() + QStringLiteral(" edited");
+                const int before = lists;
+                QElapsedTimer timer;
+                timer.start();
+                database.transaction([&] { repository.createOrUpdateMetaCard(card); });
+                writes.push_back(double(timer.nsecsElapsed()) * 1e-6);
+                changed(before);
+                totals.push_back(double(timer.nsecsElapsed()) * 1e-6);
+                // Among the cards of the newest second (saved in the same second, the later
+                // row comes first).
+                const int row = model.indexOf(card.id);
+                if (row < 0 || model.cardAt(row).updatedAt != model.cardAt(0).updatedAt) {
+                    std::printf("   !! the saved card is not among the newest\n");
+                }
+            }
         }
-        const double milliseconds = double(timer.nsecsElapsed()) * 1e-6;
         const double peak = statusMegabytes("VmHWM");
+        const Spread total = spreadOf(totals);
+        const Spread write = spreadOf(writes);
         std::printf(
-            "   save of one card: new list after %.1f ms | resident %.0f MB with the list "
-            "held, peak %.0f MB during the save (+%.0f MB)\n",
-            milliseconds, before, peak, peak - before);
+            "P5 %5lldk cards: save of one card -> list and model updated: median %.1f ms "
+            "(%.1f-%.1f over %zu saves) | %.3fx the first load | of which the write itself "
+            "%.1f ms (%.1f-%.1f)\n",
+            static_cast<long long>(count / 1000), total.median, total.low, total.high,
+            totals.size(), total.median / (firstLoad * 1e3), write.median, write.low, write.high);
+        std::printf(
+            "   resident %.0f MB with the list held, peak %.0f MB during the saves (+%.0f MB)\n",
+            residentBefore, peak, peak - residentBefore);
+
+        // A card that a hundred others refer to gets another title: their bodies change too.
+        MetaCard referred = kept.cards()[count / 3];
+        const int prepared = lists;
+        database.transaction([&] {
+            for (int i = 0; i < 100; ++i) {
+                MetaCard referring = kept.cards()[(count / 100) * i + 7];
+                if (referring.id == referred.id) {
+                    continue;
+                }
+                referring.content = referring.content.toString() + QStringLiteral(" [[") +
+                                    referred.title + QStringLiteral("]]");
+                referring.references.append(referred);
+                repository.createOrUpdateMetaCard(referring);
+            }
+        });
+        changed(prepared);
+        referred = *kept.find(referred.id);
+        std::vector<double> renames;
+        for (int round = 0; round < 3; ++round) {
+            referred.title = QStringLiteral("renamed %1 ").arg(round) + referred.title;
+            const int before = lists;
+            QElapsedTimer timer;
+            timer.start();
+            database.transaction([&] { repository.createOrUpdateMetaCard(referred); });
+            changed(before);
+            renames.push_back(double(timer.nsecsElapsed()) * 1e-6);
+            referred = *kept.find(referred.id);
+        }
+        qsizetype rewritten = 0;
+        for (const MetaCardReference& referring : referred.referenced) {
+            rewritten +=
+                kept.find(referring.id())
+                    ->content.toString()
+                    .contains(QStringLiteral("[[") + referred.title + QStringLiteral("]]"));
+        }
+        const Spread rename = spreadOf(renames);
+        std::printf(
+            "   rename of a card %lld others refer to -> list and model updated: median %.1f ms "
+            "(%.1f-%.1f) | %lld bodies show the new title\n",
+            static_cast<long long>(referred.referenced.size()), rename.median, rename.low,
+            rename.high, static_cast<long long>(rewritten));
     }
     QFile::remove(copy);
 }
@@ -226,7 +317,7 @@ void run(qsizetype cards) {
     std::printf(
         "   floor by query: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms\n",
         perQuery[0], perQuery[1], perQuery[2], perQuery[3]);
-    save(path);
+    updates(path, load);
     std::fflush(stdout);
     if (checksum == 42) {
         std::printf("\n");  // keeps the floor's reads from being optimised away
