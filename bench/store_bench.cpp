@@ -203,7 +203,7 @@ void updates(const QString& path, double firstLoad) {
         model.showList(&kept.cards());
         int lists = 0;
         QObject::connect(&model, &CardListModel::listChanged, [&] { ++lists; });
-        const Subscription keep = repository.keepAllMetaCards(kept, model);
+        const auto keep = repository.keepAllMetaCards(kept, model);
         const qsizetype count = kept.size();
         // Waits for the change to reach the list (and the model): one emission.
         auto changed = [&](int before) {

@@ -25,9 +25,9 @@ bool Navigation::toEditCardScreen(const QStringList& fromIds, const QString& car
     arguments.toEditedCardView = toEditedCardView;
     // Callers hand over copies: the editor changes its card freely.
     // The list of all cards already holds them; the store is asked only for a card the list
-    // does not have (yet).
+    // does not have (yet: at start-up the rest of a large collection may still be read).
     const auto copyOf = [&](const QString& id) -> std::optional<MetaCard> {
-        if (const MetaCard* listed = GlobalState::metaCardsMap().find(id)) {
+        if (const MetaCard* listed = GlobalState::listedMetaCard(id)) {
             return listed->clone();
         }
         std::optional<MetaCard> card =

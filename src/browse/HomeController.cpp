@@ -15,7 +15,7 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
     registry.putUnowned(static_cast<CardCollection&>(*this));
     if (registry.has<MetaCardRepository>()) {
         try {
-            m_subscription = registry.find<MetaCardRepository>()->keepAllMetaCards(
+            m_keeper = registry.find<MetaCardRepository>()->keepAllMetaCards(
                 m_metaCards, m_model, {.firstCards = kFirstScreenful});
         } catch (const StoreError& error) {
             // An unreadable database file: the app stays up with no cards and says why; the
@@ -28,11 +28,17 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
 }
 
 HomeController::~HomeController() {
-    m_subscription.cancel();
+    m_keeper.reset();
     auto& registry = ServiceRegistry::instance();
     if (registry.has<HomeController>() && registry.find<HomeController>().get() == this) {
         registry.remove<HomeController>();
         registry.remove<CardCollection>();
+    }
+}
+
+void HomeController::waitUntilComplete() {
+    if (m_keeper) {
+        m_keeper->finishReadingTheRest();
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "browse/CardListModel.h"
 #include "model/CardCollection.h"
-#include "store/Subscription.h"
+#include "store/AllCardsKeeper.h"
+
+#include <memory>
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -14,8 +16,8 @@
 //
 // At start only the first screenful of cards is read (the most recently updated, with their
 // relations); the rest of the collection is read in the background and then appended below
-// them, so what is on screen does not move. `complete` is false until then; screens that need
-// every card wait for it. Registered in the service registry while it lives.
+// them, so what is on screen does not move. `complete` is false until then; GlobalState's list
+// of all cards waits for it. Registered in the service registry while it lives.
 class HomeController : public QObject, public CardCollection {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +34,7 @@ public:
     const QList<MetaCard>& metaCards() const override { return m_metaCards.cards(); }
     const MetaCardMap& metaCardsMap() const override { return m_metaCards; }
     bool isComplete() const override { return m_complete; }
+    void waitUntilComplete() override;
 
     CardListModel* cards() { return &m_model; }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }
@@ -52,5 +55,5 @@ private:
     MetaCardMap m_metaCards;
     CardListModel m_model;
     bool m_complete = true;
-    Subscription m_subscription;  // after the list it changes: stopped first
+    std::shared_ptr<AllCardsKeeper> m_keeper;  // after the list it changes: stopped first
 };

@@ -12,7 +12,9 @@ public:
     virtual ~CardCollection() = default;
     virtual const QList<MetaCard>& metaCards() const = 0;
     virtual const MetaCardMap& metaCardsMap() const = 0;
-    // False while only the first cards of a large collection have been read (at start-up): a
-    // screen that needs every card waits until it is true.
+    // False while only the first cards of a large collection have been read (at start-up).
     virtual bool isComplete() const { return true; }
+    // Reads the rest of the collection now, if it is not there yet (GlobalState's list waits
+    // for it, for the screens that need every card).
+    virtual void waitUntilComplete() {}
 };

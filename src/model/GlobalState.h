@@ -16,12 +16,15 @@ public:
     static GlobalState& instance();
 
     // Every card with its relations, most recently updated first, and the same by id: the
-    // collection registered by the application frame (empty before it exists).
+    // collection registered by the application frame (empty before it exists). At start-up the
+    // home page shows the first cards while the rest is read; these wait for the rest.
     static const QList<MetaCard>& metaCards();
     static const MetaCardMap& metaCardsMap();
-    // False while only the first cards have been read at start-up (the rest is being read):
-    // screens that need every card wait for it (CardCollection::isComplete).
+    // False while only the first cards have been read at start-up (CardCollection::isComplete).
     static bool metaCardsComplete();
+    // The card with the id as the list holds it now, with its relations, without waiting for
+    // the rest of the collection; null when the list does not hold it (yet).
+    static const MetaCard* listedMetaCard(QStringView id);
 
     // A change counter (not a theme): raised by one each time the user picks a theme.
     int themeMode() const { return m_themeMode; }

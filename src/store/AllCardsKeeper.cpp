@@ -93,6 +93,7 @@ void AllCardsKeeper::onChanges(const CardChanges& changes) {
     if (changes.isEmpty()) {
         return;  // e.g. a rolled-back transaction
     }
+    const Busy busy(m_busy);
     if (m_partial) {
         m_sinceLoad.merge(changes);  // read again once the rest is there
     }
@@ -311,22 +312,27 @@ void AllCardsKeeper::startWithFirstCards() {
 
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancelWorker = cancel;
+    m_rest.reset();
     m_worker = std::thread([this, path, cancel, generation] {
         lowerThisThreadsPriority();
-        std::shared_ptr<AllCardsReader::AllCards> rest;
         try {
-            rest = std::make_shared<AllCardsReader::AllCards>(
+            // Taken by this thread only after joining the worker.
+            m_rest = std::make_unique<AllCardsReader::AllCards>(
                 AllCardsReader::readAllCardsOf(path, cancel.get()));
         } catch (...) {
             // Read on the main connection instead (or dropped, when cancelled).
         }
-        if (cancel->load()) {
-            return;
+        if (!cancel->load()) {
+            QMetaObject::invokeMethod(
+                &m_context, [this, generation] { onRestRead(generation); }, Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(
-            &m_context, [this, generation, rest] { onRestRead(generation, rest); },
-            Qt::QueuedConnection);
     });
+}
+
+void AllCardsKeeper::finishReadingTheRest() {
+    if (m_partial && !m_busy) {
+        onRestRead(m_generation);
+    }
 }
 
 void AllCardsKeeper::stopReadingTheRest() {
@@ -336,11 +342,13 @@ void AllCardsKeeper::stopReadingTheRest() {
     }
 }
 
-void AllCardsKeeper::onRestRead(int generation, std::shared_ptr<AllCardsReader::AllCards> rest) {
-    if (generation != m_generation || !m_partial) {
+void AllCardsKeeper::onRestRead(int generation) {
+    if (generation != m_generation || !m_partial || !m_worker.joinable()) {
         return;
     }
-    stopReadingTheRest();  // it has finished: joined
+    const Busy busy(m_busy);
+    m_worker.join();  // it has finished, or is about to (or this waits for it)
+    std::unique_ptr<AllCardsReader::AllCards> rest = std::move(m_rest);
     m_partial = false;
     const CardChanges since = std::exchange(m_sinceLoad, {});
     if (!rest || since.unknown || since.size() >= patchLimit(qsizetype(rest->rowids.size()))) {

@@ -50,6 +50,9 @@ public:
     void start();
     // False while the rest of the collection is being read.
     bool isComplete() const { return !m_partial; }
+    // Waits for the rest of the collection and puts it in the list now (nothing while the list
+    // is being changed).
+    void finishReadingTheRest();
 
     // A change of at least this many cards, in a list of `cards`, is read in full.
     static qsizetype patchLimit(qsizetype cards);
@@ -80,7 +83,7 @@ private:
     void readEverything();
     void replaceAll(QList<MetaCard> cards, std::vector<qint64> rowids, bool complete);
     void startWithFirstCards();
-    void onRestRead(int generation, std::shared_ptr<AllCardsReader::AllCards> rest);
+    void onRestRead(int generation);
     void install(MetaCardMap full, std::vector<qint64> rowids);
     void stopReadingTheRest();
 
@@ -99,5 +102,14 @@ private:
     int m_generation = 0;
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_cancelWorker;
+    std::unique_ptr<AllCardsReader::AllCards> m_rest;  // written by the worker
+    // While the list changes (its listener may call back).
+    bool m_busy = false;
+    struct Busy {
+        explicit Busy(bool& flag) : m_flag(flag), m_was(flag) { flag = true; }
+        ~Busy() { m_flag = m_was; }
+        bool& m_flag;
+        bool m_was;
+    };
     QObject m_context;  // what the worker's result is delivered to; dies with the keeper
 };

@@ -288,11 +288,11 @@ Subscription MetaCardRepository::watchListAllMetaCards(CardsSink sink) {
     return Subscription(std::shared_ptr<void>(holder));
 }
 
-Subscription MetaCardRepository::keepAllMetaCards(MetaCardMap& cards, CardListListener& listener,
-                                                  AllCardsKeeper::Options options) {
+std::shared_ptr<AllCardsKeeper> MetaCardRepository::keepAllMetaCards(
+    MetaCardMap& cards, CardListListener& listener, AllCardsKeeper::Options options) {
     auto keeper = std::make_shared<AllCardsKeeper>(m_database, cards, listener, options);
     keeper->start();
-    return Subscription(std::shared_ptr<void>(keeper));
+    return keeper;
 }
 
 Subscription MetaCardRepository::convertMetaCardRowsToMetaCards(const RowSource& rowSource,

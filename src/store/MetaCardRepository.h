@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/CardListListener.h"
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
 #include "model/Tag.h"
 #include "store/AllCardsKeeper.h"
-#include "model/CardListListener.h"
 #include "store/CardTables.h"
 #include "store/QueryRows.h"
 #include "store/Subscription.h"
@@ -41,10 +41,10 @@ public:
     // changed the list).
     Subscription watchListAllMetaCards(CardsSink sink);
     // The same list kept in `cards` itself, changed in place card by card after each write,
-    // with `listener` told of every step (see AllCardsKeeper). `cards` and `listener` must
-    // outlive the subscription.
-    Subscription keepAllMetaCards(MetaCardMap& cards, CardListListener& listener,
-                                  AllCardsKeeper::Options options = {});
+    // with `listener` told of every step (see AllCardsKeeper); kept as long as the keeper
+    // lives. `cards` and `listener` must outlive it.
+    std::shared_ptr<AllCardsKeeper> keepAllMetaCards(MetaCardMap& cards, CardListListener& listener,
+                                                     AllCardsKeeper::Options options = {});
     // The cards of a watched list of rows, each with the relations among the listed cards.
     // Each new row list replaces the relation reads of the previous one.
     Subscription convertMetaCardRowsToMetaCards(const RowSource& rows, CardsSink sink);

@@ -81,6 +81,31 @@ private slots:
         }
     }
 
+    // Screens other than the home page take the list through GlobalState: it waits for the
+    // rest of the collection instead of handing out the first cards.
+    void otherScreensGetEveryCard() {
+        HomeController home;
+        QVERIFY(!home.isComplete());
+        QSignalSpy inserted(home.cards(), &QAbstractItemModel::rowsInserted);
+        QCOMPARE(GlobalState::metaCards().size(), kCards);
+        QVERIFY(home.isComplete());
+        QCOMPARE(home.cards()->rowCount(), kCards);
+        QCOMPARE(inserted.count(), 1);
+        QVERIFY(GlobalState::metaCardsMap().contains(home.metaCards().last().id));
+    }
+
+    // Opening a card on screen right after start takes it from the first cards as they are,
+    // without waiting for the rest.
+    void aListedCardIsFoundWithoutWaiting() {
+        HomeController home;
+        QVERIFY(!home.isComplete());
+        const MetaCard* listed = GlobalState::listedMetaCard(home.metaCards()[5].id);
+        QVERIFY(listed);
+        QCOMPARE(listed->title, home.metaCards()[5].title);
+        QVERIFY(!GlobalState::listedMetaCard(u"no such card"));
+        QVERIFY(!home.isComplete());
+    }
+
     void aSaveMovesOneRow() {
         HomeController home;
         QTRY_VERIFY(home.isComplete());

@@ -4,12 +4,12 @@
 // steps its listener hears must turn the list before into the list after.
 
 #include "generator/CollectionGenerator.h"
+#include "model/CardListListener.h"
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
 #include "project/MetaCardProject.h"
 #include "project/Project.h"
 #include "store/AllCardsKeeper.h"
-#include "model/CardListListener.h"
 #include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
@@ -378,8 +378,7 @@ private slots:
         Writer writer(database, random);
         MetaCardMap kept;
         Mirror mirror(kept);
-        Subscription keep =
-            writer.cards().keepAllMetaCards(kept, mirror, {.firstCards = firstCards});
+        const auto keep = writer.cards().keepAllMetaCards(kept, mirror, {.firstCards = firstCards});
         int fullReads = 1;
         // While the rest is read, changes are flushed by hand; the event loop delivers it.
         const int stepsWhileLoading = firstCards > 0 ? 20 : 0;
@@ -443,7 +442,7 @@ private slots:
         MetaCardRepository repository(database, drafts);
         MetaCardMap kept;
         Mirror mirror(kept);
-        Subscription keep = repository.keepAllMetaCards(kept, mirror);
+        const auto keep = repository.keepAllMetaCards(kept, mirror);
         const QList<MetaCard> before = kept.cards();
         MetaCard referred;
         for (const MetaCard& card : before) {
@@ -476,7 +475,7 @@ private slots:
         MetaCardRepository repository(database, drafts);
         MetaCardMap kept;
         Mirror mirror(kept);
-        Subscription keep = repository.keepAllMetaCards(kept, mirror);
+        const auto keep = repository.keepAllMetaCards(kept, mirror);
         MetaCard card = kept.cards()[5];
         repository.touchMetaCardRow(card.id);  // waits for the event loop
         try {
@@ -506,7 +505,7 @@ private slots:
         MetaCardRepository repository(database, drafts);
         MetaCardMap kept;
         Mirror mirror(kept);
-        Subscription keep = repository.keepAllMetaCards(kept, mirror);
+        const auto keep = repository.keepAllMetaCards(kept, mirror);
         const QList<MetaCard> before = kept.cards();
         {
             MyDatabase other(MyDatabase::constructDb(path));
@@ -554,7 +553,7 @@ private slots:
         MetaCardRepository repository(database, drafts);
         MetaCardMap kept;
         Mirror mirror(kept);
-        Subscription keep = repository.keepAllMetaCards(kept, mirror);
+        const auto keep = repository.keepAllMetaCards(kept, mirror);
         const MetaCard card = kept.cards()[10];
         if (write == "save") {
             MetaCard edited = card;
@@ -585,7 +584,7 @@ private slots:
         MetaCardRepository repository(database, drafts);
         MetaCardMap kept;
         Mirror mirror(kept);
-        Subscription keep = repository.keepAllMetaCards(kept, mirror, {.firstCards = 30});
+        const auto keep = repository.keepAllMetaCards(kept, mirror, {.firstCards = 30});
         QCOMPARE(kept.size(), 30);
         QVERIFY(!mirror.complete);
         QVERIFY(difference(kept.cards(), freshRead(database).first(30)).isEmpty());
