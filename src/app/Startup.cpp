@@ -164,17 +164,17 @@ int run(int argc, char* argv[]) {
             QObject::disconnect(*reported);
             if (services.has<HomeController>() && !services.find<HomeController>()->isComplete()) {
                 const auto home = services.find<HomeController>();
+                home->readTheRest();  // the first cards are on screen
                 auto read = std::make_shared<QMetaObject::Connection>();
-                *read = QObject::connect(home.get(), &HomeController::completeChanged, window,
-                                         [=, &stopwatch] {
-                                             qInfo().noquote()
-                                                 << QStringLiteral(
-                                                        "Every card read: %1 cards, %2 ms after "
-                                                        "start")
-                                                        .arg(home->metaCards().size())
-                                                        .arg(stopwatch.elapsed());
-                                             QObject::disconnect(*read);
-                                         });
+                *read = QObject::connect(
+                    home.get(), &HomeController::completeChanged, window, [=, &stopwatch] {
+                        qInfo().noquote() << QStringLiteral(
+                                                 "Every card read: %1 cards, %2 ms after "
+                                                 "start")
+                                                 .arg(home->metaCards().size())
+                                                 .arg(stopwatch.elapsed());
+                        QObject::disconnect(*read);
+                    });
             }
         });
     }

@@ -16,7 +16,12 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
     if (registry.has<MetaCardRepository>()) {
         try {
             m_keeper = registry.find<MetaCardRepository>()->keepAllMetaCards(
-                m_metaCards, m_model, {.firstCards = kFirstScreenful});
+                m_metaCards, m_model, {.firstCards = kFirstScreenful, .holdTheRest = true});
+            if (!m_complete) {
+                // The window asks for the rest once it shows the first cards; without a window
+                // (or when it takes long) the rest is read anyway.
+                QTimer::singleShot(kRestAtTheLatest, this, &HomeController::readTheRest);
+            }
         } catch (const StoreError& error) {
             // An unreadable database file: the app stays up with no cards and says why; the
             // file itself is left as it is.
@@ -33,6 +38,12 @@ HomeController::~HomeController() {
     if (registry.has<HomeController>() && registry.find<HomeController>().get() == this) {
         registry.remove<HomeController>();
         registry.remove<CardCollection>();
+    }
+}
+
+void HomeController::readTheRest() {
+    if (m_keeper) {
+        m_keeper->readTheRest();
     }
 }
 

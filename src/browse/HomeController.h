@@ -15,8 +15,9 @@
 // the home page moves, inserts, changes or removes only the rows concerned.
 //
 // At start only the first screenful of cards is read (the most recently updated, with their
-// relations); the rest of the collection is read in the background and then appended below
-// them, so what is on screen does not move. `complete` is false until then; GlobalState's list
+// relations); the rest of the collection is read in the background once the window shows them
+// (so that the reading does not delay the first frame) and then appended below them, so what is
+// on screen does not move. `complete` is false until then; GlobalState's list
 // of all cards waits for it. Registered in the service registry while it lives.
 class HomeController : public QObject, public CardCollection {
     Q_OBJECT
@@ -27,6 +28,9 @@ class HomeController : public QObject, public CardCollection {
 public:
     // Cards read before the first frame: more than a large window shows at once.
     static constexpr qsizetype kFirstScreenful = 60;
+    // The rest is read when the window has shown the first cards (readTheRest), or after this
+    // long at the latest.
+    static constexpr int kRestAtTheLatest = 1000;  // ms
 
     explicit HomeController(QObject* parent = nullptr);
     ~HomeController() override;
@@ -35,6 +39,8 @@ public:
     const MetaCardMap& metaCardsMap() const override { return m_metaCards; }
     bool isComplete() const override { return m_complete; }
     void waitUntilComplete() override;
+    // Starts reading the rest of the collection (it waits so as not to slow the first frame).
+    void readTheRest();
 
     CardListModel* cards() { return &m_model; }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }

@@ -312,9 +312,16 @@ void AllCardsKeeper::startWithFirstCards() {
 
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancelWorker = cancel;
+    auto gate = std::make_shared<Gate>();
+    gate->open = !m_options.holdTheRest;
+    m_gate = gate;
     m_rest.reset();
-    m_worker = std::thread([this, path, cancel, generation] {
+    m_worker = std::thread([this, path, cancel, gate, generation] {
         lowerThisThreadsPriority();
+        gate->waitUntilOpen();
+        if (cancel->load()) {
+            return;
+        }
         try {
             // Taken by this thread only after joining the worker.
             m_rest = std::make_unique<AllCardsReader::AllCards>(
@@ -329,8 +336,29 @@ void AllCardsKeeper::startWithFirstCards() {
     });
 }
 
+void AllCardsKeeper::Gate::openIt() {
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+}
+
+void AllCardsKeeper::Gate::waitUntilOpen() {
+    std::unique_lock lock(mutex);
+    opened.wait(lock, [this] { return open; });
+}
+
+void AllCardsKeeper::readTheRest() {
+    m_options.holdTheRest = false;
+    if (m_gate) {
+        m_gate->openIt();
+    }
+}
+
 void AllCardsKeeper::finishReadingTheRest() {
     if (m_partial && !m_busy) {
+        readTheRest();
         onRestRead(m_generation);
     }
 }
@@ -338,6 +366,7 @@ void AllCardsKeeper::finishReadingTheRest() {
 void AllCardsKeeper::stopReadingTheRest() {
     if (m_worker.joinable()) {
         m_cancelWorker->store(true);
+        m_gate->openIt();
         m_worker.join();
     }
 }

@@ -9,7 +9,9 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -33,10 +35,13 @@ class MyDatabase;
 // through connections of its own, while the first cards are shown. Until it arrives the list
 // holds exactly the cards that sort at or before the last of those first cards (changes keep
 // it so); then the rest is appended after them, and the changes made meanwhile are read again.
+// With `holdTheRest` that thread waits for `readTheRest` before it reads anything, so that it
+// does not take the processor from the first frame.
 class AllCardsKeeper {
 public:
     struct Options {
         qsizetype firstCards;  // 0 (as `{}` gives it): read everything at once
+        bool holdTheRest;
     };
 
     // `cards` and `listener` must outlive the keeper.
@@ -50,6 +55,8 @@ public:
     void start();
     // False while the rest of the collection is being read.
     bool isComplete() const { return !m_partial; }
+    // Lets the rest of the collection be read (see `holdTheRest`); from then on it never waits.
+    void readTheRest();
     // Waits for the rest of the collection and puts it in the list now (nothing while the list
     // is being changed).
     void finishReadingTheRest();
@@ -102,6 +109,15 @@ private:
     int m_generation = 0;
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_cancelWorker;
+    // What the worker waits on before it reads: opened by readTheRest, or to cancel it.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void openIt();
+        void waitUntilOpen();
+    };
+    std::shared_ptr<Gate> m_gate;
     std::unique_ptr<AllCardsReader::AllCards> m_rest;  // written by the worker
     // While the list changes (its listener may call back).
     bool m_busy = false;

@@ -606,6 +606,31 @@ private slots:
         QVERIFY(indexFault(kept).isEmpty());
         QVERIFY(mirror.faults.isEmpty());
     }
+
+    // Held, the rest is not read until it is asked for (the first frame is drawn meanwhile);
+    // a card saved meanwhile is in the list all the same.
+    void aHeldRestWaitsToBeAskedFor() {
+        MyDatabase database(MyDatabase::constructDb(collection(120, 10)));
+        MemoryDraftStorage drafts;
+        MetaCardRepository repository(database, drafts);
+        MetaCardMap kept;
+        Mirror mirror(kept);
+        const auto keep =
+            repository.keepAllMetaCards(kept, mirror, {.firstCards = 30, .holdTheRest = true});
+        MetaCard edited = freshRead(database)[90];
+        edited.title = QStringLiteral("saved before the rest was read");
+        database.transaction([&] { repository.createOrUpdateMetaCard(edited); });
+        QTest::qWait(100);
+        QVERIFY(!mirror.complete);
+        QCOMPARE(kept.size(), 31);
+        QCOMPARE(kept.cards().first().title, edited.title);
+
+        keep->readTheRest();
+        QTRY_VERIFY(mirror.complete);
+        QCOMPARE(mirror.replacements, 1);
+        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
+        QVERIFY(mirror.faults.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(KeptCardListTest)
