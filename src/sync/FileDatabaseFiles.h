@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sync/DatabaseFiles.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class MyDatabase;
+
+// The database file at a path. Copies go to a private folder inside the system's temporary
+// folder; a replacement writes a new file next to the live one and renames it over it. When a
+// database object works on the file, its connection is closed around the replacement and its
+// watched reads run again on the new content.
+class FileDatabaseFiles : public DatabaseFiles {
+public:
+    explicit FileDatabaseFiles(const QString& databasePath, MyDatabase* database = nullptr);
+    ~FileDatabaseFiles() override;
+
+    QString databasePath() const { return m_path; }
+
+    QCoro::Task<QString> copyDatabaseToTempDir(const QString& name) override;
+    QCoro::Task<void> replaceDatabaseByBytes(const QByteArray& bytes) override;
+
+private:
+    QString m_path;
+    MyDatabase* m_database;
+    std::unique_ptr<QTemporaryDir> m_tempDir;
+};

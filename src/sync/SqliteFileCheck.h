@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A quick look at bytes that should be a whole SQLite database file: the header's magic text,
+// a valid page size, and a length that holds every page the header counts. It catches a
+// download that is an error page or was cut short before it replaces a database.
+namespace SqliteFileCheck {
+
+// Empty when the bytes look like a whole database file, else what is wrong with them.
+QString problemOf(const QByteArray& bytes);
+
+}  // namespace SqliteFileCheck

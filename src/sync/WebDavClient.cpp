@@ -1,0 +1,141 @@
+#include "sync/WebDavClient.h"
+
+#include "shell/Logger.h"
+
+#include <qcoro/qcoronetworkreply.h>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kPropfindBody =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<D:propfind xmlns:D=\"DAV:\"><D:prop>"
+    "<D:displayname/><D:resourcetype/><D:getcontentlength/><D:getcontenttype/>"
+    "<D:getetag/><D:getlastmodified/>"
+    "</D:prop></D:propfind>\n";
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+}  // namespace
+
+WebDavClient::WebDavClient(const QUrl& base, const QString& user, const QString& password,
+                           QObject* parent)
+    : QObject(parent), m_base(base), m_user(user) {
+    m_base.setUserInfo({});
+    m_authorization =
+        "Basic " + (user + u':' + password).toUtf8().toBase64(QByteArray::Base64Encoding);
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QUrl WebDavClient::urlOf(const QString& name) const {
+    if (name.isEmpty()) {
+        return m_base;
+    }
+    QUrl url = m_base;
+    url.setPath(m_base.path(QUrl::FullyDecoded) + name, QUrl::DecodedMode);
+    return url;
+}
+
+QNetworkRequest WebDavClient::requestFor(const QUrl& url) const {
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", m_authorization);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(m_timeoutMs);
+    return request;
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply,
+                                                 const QByteArray& method) {
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
+    const QUrl url = reply->url();
+    if (!reply->isFinished()) {
+        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    }
+    WebDavResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    response.status = status.isValid() ? status.toInt() : 0;
+    response.error = reply->error();
+    if (response.error != QNetworkReply::NoError) {
+        response.errorText = reply->errorString();
+    }
+    response.body = reply->readAll();
+    logger.debug(QStringLiteral("webdav request"),
+                 {{QStringLiteral("method"), QString::fromLatin1(method)},
+                  {QStringLiteral("url"), url.toDisplayString(QUrl::RemoveUserInfo)},
+                  {QStringLiteral("status"), QString::number(response.status)},
+                  {QStringLiteral("error"), response.errorText}});
+    co_return response;
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::options(const QString& name) {
+    const QNetworkRequest request = requestFor(urlOf(name));
+    co_return co_await finish(m_network.sendCustomRequest(request, "OPTIONS"), "OPTIONS");
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::mkcol(const QString& name) {
+    QString folder = name;
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    const QNetworkRequest request = requestFor(urlOf(folder));
+    co_return co_await finish(m_network.sendCustomRequest(request, "MKCOL"), "MKCOL");
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::propfind(const QString& name) {
+    QString folder = name;
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    QNetworkRequest request = requestFor(urlOf(folder));
+    request.setRawHeader("Depth", "1");
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/xml; charset=utf-8"));
+    co_return co_await finish(m_network.sendCustomRequest(request, "PROPFIND", kPropfindBody),
+                              "PROPFIND");
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::put(const QString& name, const QString& localPath) {
+    auto file = std::make_unique<QFile>(localPath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        WebDavResponse failed;
+        failed.error = QNetworkReply::UnknownContentError;
+        failed.errorText = QStringLiteral("Cannot read %1: %2").arg(localPath, file->errorString());
+        co_return failed;
+    }
+    QNetworkRequest request = requestFor(urlOf(name));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/octet-stream"));
+    // With the length known, the body is read from the file as it goes out.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply* reply = m_network.put(request, file.get());
+    file.release()->setParent(reply);
+    connect(reply, &QNetworkReply::uploadProgress, this, &WebDavClient::uploadProgress);
+    co_return co_await finish(reply, "PUT");
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::move(const QString& from, const QString& to,
+                                               bool overwrite) {
+    QNetworkRequest request = requestFor(urlOf(from));
+    request.setRawHeader("Destination", urlOf(to).toEncoded());
+    request.setRawHeader("Overwrite", overwrite ? "T" : "F");
+    co_return co_await finish(m_network.sendCustomRequest(request, "MOVE"), "MOVE");
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::remove(const QString& name) {
+    const QNetworkRequest request = requestFor(urlOf(name));
+    co_return co_await finish(m_network.deleteResource(request), "DELETE");
+}
+
+QCoro::Task<WebDavResponse> WebDavClient::get(const QString& name) {
+    const QNetworkRequest request = requestFor(urlOf(name));
+    co_return co_await finish(m_network.get(request), "GET");
+}
