@@ -316,6 +316,35 @@ bool SyncService::isNewerThanLatestUpload(const CloudFile& file) const {
     return time && m_latestSync < time->toMSecsSinceEpoch();
 }
 
+QCoro::Task<bool> SyncService::saveWebdavConfigAndConnect(WebdavSyncConfig config) {
+    config = config.trimmed();
+    config.syncType = kWebdav;
+    config.syncName = kWebdav;
+    QPointer<SyncService> self(this);
+    setSyncStatus(SyncStatus::connected);
+    std::optional<QString> failure;
+    try {
+        co_await m_webdav->saveConfigAndTest(config);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self) {
+        co_return false;
+    }
+    if (failure) {
+        setSyncStatus(SyncStatus::unconnected);
+        emit errorMessage(*failure);
+        co_return false;
+    }
+    setSyncStatus(SyncStatus::connected);
+    co_await init();
+    if (!self) {
+        co_return false;
+    }
+    backupDatabaseIfEnable();
+    co_return true;
+}
+
 QCoro::Task<QList<CloudFile>> SyncService::listBackupFiles() {
     QList<CloudFile> files = co_await getSyncStrategy().listBackupFiles();
     files.removeIf([](const CloudFile& file) { return !BackupFileName::isComplete(file.name); });

@@ -3,6 +3,7 @@
 #include "sync/CloudFile.h"
 #include "sync/ISyncStrategy.h"
 #include "sync/SyncStatus.h"
+#include "sync/WebdavSyncConfig.h"
 
 #include <QObject>
 #include <QTimer>
@@ -66,6 +67,8 @@ public:
     // is connected. A request made while an upload runs is not lost: one more upload follows
     // when it ends (two would otherwise share a name within the same second).
     QCoro::Task<void> backupDatabaseIfEnable();
+    // Whether an upload runs now.
+    bool isUploading() const { return m_uploading; }
     // Asks for an upload 100 ms from now (after a save), without waiting for it.
     void requestBackup();
 
@@ -78,6 +81,13 @@ public:
     // uploaded); a failure leaves the flag as it was.
     QCoro::Task<void> checkNewSyncedFileInCloud();
     QCoro::Task<bool> _isNewSyncedFileInCloud();
+
+    // "Save and connect" of the WebDAV form: saves the settings (trimmed) and tests them,
+    // showing each step in the status; when the test passes, starts the service and asks for
+    // an upload without waiting for it. A failed test leaves the status unconnected and its
+    // text (wrong account, no connection, the server's error) as the message. Gives whether
+    // the settings work.
+    QCoro::Task<bool> saveWebdavConfigAndConnect(WebdavSyncConfig config);
 
     // The complete copies of the remote folder, newest first.
     QCoro::Task<QList<CloudFile>> listBackupFiles();

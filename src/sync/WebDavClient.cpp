@@ -66,7 +66,9 @@ QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply,
     if (response.error != QNetworkReply::NoError) {
         response.errorText = reply->errorString();
     }
-    response.body = reply->readAll();
+    if (reply->isOpen()) {
+        response.body = reply->readAll();
+    }
     logger.debug(QStringLiteral("webdav request"),
                  {{QStringLiteral("method"), QString::fromLatin1(method)},
                   {QStringLiteral("url"), url.toDisplayString(QUrl::RemoveUserInfo)},

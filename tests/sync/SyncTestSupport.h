@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -22,6 +23,13 @@
 
 // Helpers shared by the cloud backup tests.
 namespace SyncTestSupport {
+
+// A port on 127.0.0.1 nothing listens on right now.
+inline int freeLocalPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
 
 // Runs a coroutine to its end on a local event loop.
 template <class T>
@@ -60,6 +68,9 @@ inline QByteArray readAll(const QString& path) {
 
 // The titles of the cards in a database file, sorted.
 inline QStringList titlesIn(const QString& path) {
+    if (!QFile::exists(path)) {
+        return {QStringLiteral("<no file %1>").arg(path)};
+    }
     MyDatabase db(MyDatabase::constructDb(path));
     QStringList titles;
     for (const MetaCardRow& row : db.listMetaCards()) {

@@ -1,5 +1,7 @@
 #include "WebDavServer.h"
 
+#include "SyncTestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -56,12 +58,6 @@ void giveToWebUser(const QString& path) {
 
 }  // namespace
 
-int freeLocalPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 QString WebDavServer::nameOf(Kind kind) {
     switch (kind) {
         case Kind::Apache:
@@ -81,7 +77,7 @@ WebDavServer::WebDavServer(Kind kind) : m_kind(kind) {
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                             QFile::ExeOther);
-    m_port = freeLocalPort();
+    m_port = SyncTestSupport::freeLocalPort();
     writeConfiguration();
 }
 
@@ -237,13 +233,12 @@ bool WebDavServer::isRunning() const {
 
 int WebDavServer::curl(const QStringList& arguments, QByteArray* output) const {
     QProcess process;
-    QStringList args = {QStringLiteral("-s"),
-                        QStringLiteral("-o"),
-                        QStringLiteral("-"),
-                        QStringLiteral("-w"),
-                        QStringLiteral("\n%{http_code}"),
-                        QStringLiteral("-u"),
+    QStringList args = {QStringLiteral("-s"), QStringLiteral("-w"),
+                        QStringLiteral("\n%{http_code}"), QStringLiteral("-u"),
                         QLatin1String(kUser) + u':' + QLatin1String(kPassword)};
+    if (!arguments.contains(QStringLiteral("-o"))) {
+        args += {QStringLiteral("-o"), QStringLiteral("-")};
+    }
     args += arguments;
     process.start(QStringLiteral("curl"), args);
     process.waitForFinished(60000);
@@ -318,7 +313,7 @@ std::unique_ptr<StallingServer> StallingServer::redirect(const QString& location
 }
 
 bool StallingServer::start(const QStringList& arguments) {
-    m_port = freeLocalPort();
+    m_port = SyncTestSupport::freeLocalPort();
     QStringList args = {QStringLiteral(CARDLOOM_SYNC_TEST_DIR "/stalling_server.py"),
                         QString::number(m_port)};
     args += arguments;

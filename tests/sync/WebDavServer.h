@@ -86,6 +86,3 @@ private:
     QProcess m_process;
     int m_held = 0;
 };
-
-// A port on 127.0.0.1 nothing listens on right now.
-int freeLocalPort();
