@@ -21,6 +21,7 @@ packages=(
   python3-fonttools tzdata
   xvfb xauth fonts-wqy-microhei
   gnome-keyring libsecret-tools dbus dbus-x11
+  apache2 apache2-utils nginx libnginx-mod-http-dav-ext rclone curl openssl python3 xdotool
   "$@"
 )
 
@@ -39,7 +40,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
+  # The WebDAV servers are only started by the tests, on ports of their own: keep their
+  # packaged services from starting (and fighting over port 80) while they install.
+  policy=/usr/sbin/policy-rc.d
+  added_policy=
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod +x "$policy"
+    added_policy=1
+  fi
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if [ -n "$added_policy" ]; then
+    "${sudo_cmd[@]}" rm -f "$policy"
+  fi
 fi
 
 # npm packages live in scripts/npm/node_modules, pinned by its lock file.

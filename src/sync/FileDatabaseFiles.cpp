@@ -13,7 +13,7 @@ FileDatabaseFiles::FileDatabaseFiles(const QString& databasePath, MyDatabase* da
 
 FileDatabaseFiles::~FileDatabaseFiles() = default;
 
-QCoro::Task<QString> FileDatabaseFiles::copyDatabaseToTempDir(const QString& name) {
+QCoro::Task<QString> FileDatabaseFiles::copyDatabaseToTempDir(QString name) {
     if (!m_tempDir || !m_tempDir->isValid()) {
         m_tempDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath("cardloom-XXXXXX"));
         if (!m_tempDir->isValid()) {
@@ -33,7 +33,7 @@ QCoro::Task<QString> FileDatabaseFiles::copyDatabaseToTempDir(const QString& nam
     co_return target;
 }
 
-QCoro::Task<void> FileDatabaseFiles::replaceDatabaseByBytes(const QByteArray& bytes) {
+QCoro::Task<void> FileDatabaseFiles::replaceDatabaseByBytes(QByteArray bytes) {
     if (m_database) {
         m_database->close();
     }

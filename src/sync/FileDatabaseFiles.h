@@ -19,8 +19,8 @@ public:
 
     QString databasePath() const { return m_path; }
 
-    QCoro::Task<QString> copyDatabaseToTempDir(const QString& name) override;
-    QCoro::Task<void> replaceDatabaseByBytes(const QByteArray& bytes) override;
+    QCoro::Task<QString> copyDatabaseToTempDir(QString name) override;
+    QCoro::Task<void> replaceDatabaseByBytes(QByteArray bytes) override;
 
 private:
     QString m_path;

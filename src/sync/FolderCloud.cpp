@@ -58,7 +58,7 @@ QCoro::Task<QList<ICloud::File>> FolderCloud::listFiles() {
     co_return files;
 }
 
-QCoro::Task<void> FolderCloud::upload(const QString& localPath, const QString& cloudPath) {
+QCoro::Task<void> FolderCloud::upload(QString localPath, QString cloudPath) {
     const QString target = absolute(cloudPath);
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
@@ -69,7 +69,7 @@ QCoro::Task<void> FolderCloud::upload(const QString& localPath, const QString& c
     co_return;
 }
 
-QCoro::Task<void> FolderCloud::rename(const QString& cloudPath, const QString& newName) {
+QCoro::Task<void> FolderCloud::rename(QString cloudPath, QString newName) {
     if (newName.contains(u'/') || newName.isEmpty()) {
         fail(QStringLiteral("Not a file name: ") + newName);
     }
@@ -83,7 +83,7 @@ QCoro::Task<void> FolderCloud::rename(const QString& cloudPath, const QString& n
     co_return;
 }
 
-QCoro::Task<void> FolderCloud::remove(const QString& cloudPath) {
+QCoro::Task<void> FolderCloud::remove(QString cloudPath) {
     QFile file(absolute(cloudPath));
     if (file.exists() && !file.remove()) {
         fail(QStringLiteral("Cannot delete %1: %2").arg(cloudPath, file.errorString()));
@@ -91,8 +91,7 @@ QCoro::Task<void> FolderCloud::remove(const QString& cloudPath) {
     co_return;
 }
 
-QCoro::Task<void> FolderCloud::download(const QString& cloudPath, const QString& localPath,
-                                        Progress progress) {
+QCoro::Task<void> FolderCloud::download(QString cloudPath, QString localPath, Progress progress) {
     QFile::remove(localPath);
     QFile source(absolute(cloudPath));
     if (source.exists()) {

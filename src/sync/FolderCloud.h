@@ -12,11 +12,10 @@ public:
 
     QCoro::Task<std::optional<QString>> testConnect() override;
     QCoro::Task<QList<File>> listFiles() override;
-    QCoro::Task<void> upload(const QString& localPath, const QString& cloudPath) override;
-    QCoro::Task<void> rename(const QString& cloudPath, const QString& newName) override;
-    QCoro::Task<void> remove(const QString& cloudPath) override;
-    QCoro::Task<void> download(const QString& cloudPath, const QString& localPath,
-                               Progress progress) override;
+    QCoro::Task<void> upload(QString localPath, QString cloudPath) override;
+    QCoro::Task<void> rename(QString cloudPath, QString newName) override;
+    QCoro::Task<void> remove(QString cloudPath) override;
+    QCoro::Task<void> download(QString cloudPath, QString localPath, Progress progress) override;
 
 private:
     // The absolute path of a path in the container; fails for one that leaves it.

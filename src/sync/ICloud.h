@@ -29,12 +29,11 @@ public:
     // Every file of the container.
     virtual QCoro::Task<QList<File>> listFiles() = 0;
     // Copies the local file to `cloudPath`; completes when the container has it.
-    virtual QCoro::Task<void> upload(const QString& localPath, const QString& cloudPath) = 0;
+    virtual QCoro::Task<void> upload(QString localPath, QString cloudPath) = 0;
     // Renames the file within its folder.
-    virtual QCoro::Task<void> rename(const QString& cloudPath, const QString& newName) = 0;
-    virtual QCoro::Task<void> remove(const QString& cloudPath) = 0;
+    virtual QCoro::Task<void> rename(QString cloudPath, QString newName) = 0;
+    virtual QCoro::Task<void> remove(QString cloudPath) = 0;
     // Fetches the file to `localPath`, reporting progress; completes when the download ends.
     // A file the container cannot deliver leaves nothing at `localPath`.
-    virtual QCoro::Task<void> download(const QString& cloudPath, const QString& localPath,
-                                       Progress progress) = 0;
+    virtual QCoro::Task<void> download(QString cloudPath, QString localPath, Progress progress) = 0;
 };

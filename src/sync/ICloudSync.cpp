@@ -95,7 +95,7 @@ QString ICloudSync::downloadFolder() {
     return m_downloads->path();
 }
 
-QCoro::Task<void> ICloudSync::restoreDatabase(const CloudFile& file) {
+QCoro::Task<void> ICloudSync::restoreDatabase(CloudFile file) {
     const QString localPath = QDir(downloadFolder()).filePath(file.name);
     co_await m_cloud.download(file.path, localPath, [](double) {});
     const bool exists = QFile::exists(localPath);

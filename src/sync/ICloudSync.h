@@ -28,7 +28,7 @@ public:
     QCoro::Task<qint64> backupDatabase(bool forRestore = false) override;
     QCoro::Task<void> deleteOldAndTempFiles() override;
     QCoro::Task<QList<CloudFile>> listBackupFiles() override;
-    QCoro::Task<void> restoreDatabase(const CloudFile& file) override;
+    QCoro::Task<void> restoreDatabase(CloudFile file) override;
     int checkSyncInterval() const override { return kCheckIntervalSeconds; }
 
     // None when the container can be listed, else the error's text.

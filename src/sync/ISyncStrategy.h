@@ -28,7 +28,7 @@ public:
     // Every file of the remote backup folder.
     virtual QCoro::Task<QList<CloudFile>> listBackupFiles() = 0;
     // Fetches the file and replaces the local database with it.
-    virtual QCoro::Task<void> restoreDatabase(const CloudFile& file) = 0;
+    virtual QCoro::Task<void> restoreDatabase(CloudFile file) = 0;
     // Seconds between two checks for a newer copy.
     virtual int checkSyncInterval() const = 0;
 };

@@ -20,10 +20,7 @@ QCoro::Task<void> finish(QKeychain::Job* job) {
 }
 
 [[noreturn]] void fail(const QKeychain::Job& job, const char* what) {
-    const bool unavailable =
-        job.error() == QKeychain::NoBackendAvailable || job.error() == QKeychain::NotImplemented;
-    throw SecretStoreError(QStringLiteral("%1 (%2)").arg(QLatin1String(what), job.errorString()),
-                           unavailable);
+    throw SecretStoreError(QStringLiteral("%1 (%2)").arg(QLatin1String(what), job.errorString()));
 }
 
 struct JobDeleter {
@@ -34,7 +31,7 @@ struct JobDeleter {
 
 KeychainSecretStore::KeychainSecretStore(const QString& service) : m_service(service) {}
 
-QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key) {
+QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
     std::unique_ptr<QKeychain::ReadPasswordJob, JobDeleter> job(
         new QKeychain::ReadPasswordJob(m_service));
     job->setKey(key);
@@ -48,7 +45,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString& key
     co_return job->textData();
 }
 
-QCoro::Task<void> KeychainSecretStore::write(const QString& key, const QString& secret) {
+QCoro::Task<void> KeychainSecretStore::write(QString key, QString secret) {
     std::unique_ptr<QKeychain::WritePasswordJob, JobDeleter> job(
         new QKeychain::WritePasswordJob(m_service));
     job->setKey(key);
@@ -59,7 +56,7 @@ QCoro::Task<void> KeychainSecretStore::write(const QString& key, const QString& 
     }
 }
 
-QCoro::Task<void> KeychainSecretStore::remove(const QString& key) {
+QCoro::Task<void> KeychainSecretStore::remove(QString key) {
     std::unique_ptr<QKeychain::DeletePasswordJob, JobDeleter> job(
         new QKeychain::DeletePasswordJob(m_service));
     job->setKey(key);

@@ -10,9 +10,9 @@ public:
 
     explicit KeychainSecretStore(const QString& service = QString::fromLatin1(kDefaultService));
 
-    QCoro::Task<std::optional<QString>> read(const QString& key) override;
-    QCoro::Task<void> write(const QString& key, const QString& secret) override;
-    QCoro::Task<void> remove(const QString& key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString secret) override;
+    QCoro::Task<void> remove(QString key) override;
 
 private:
     QString m_service;

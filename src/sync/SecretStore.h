@@ -14,22 +14,19 @@ public:
     virtual ~SecretStore() = default;
 
     // The secret kept under `key`, none when there is no such entry.
-    virtual QCoro::Task<std::optional<QString>> read(const QString& key) = 0;
-    virtual QCoro::Task<void> write(const QString& key, const QString& secret) = 0;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<void> write(QString key, QString secret) = 0;
     // Removing an entry that does not exist succeeds.
-    virtual QCoro::Task<void> remove(const QString& key) = 0;
+    virtual QCoro::Task<void> remove(QString key) = 0;
 };
 
 // The store could not be reached or refused the operation. The text never holds the secret.
 class SecretStoreError : public std::runtime_error {
 public:
-    SecretStoreError(const QString& text, bool unavailable)
-        : std::runtime_error(text.toStdString()), m_text(text), m_unavailable(unavailable) {}
+    explicit SecretStoreError(const QString& text)
+        : std::runtime_error(text.toStdString()), m_text(text) {}
     QString text() const { return m_text; }
-    // No secret store exists on this system (rather than a failure of one that does).
-    bool unavailable() const { return m_unavailable; }
 
 private:
     QString m_text;
-    bool m_unavailable;
 };

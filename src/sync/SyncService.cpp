@@ -358,7 +358,7 @@ QCoro::Task<QList<CloudFile>> SyncService::listBackupFiles() {
     co_return files;
 }
 
-QCoro::Task<bool> SyncService::restoreBackupFile(const CloudFile& file) {
+QCoro::Task<bool> SyncService::restoreBackupFile(CloudFile file) {
     QPointer<SyncService> self(this);
     co_await init();
     if (!self) {

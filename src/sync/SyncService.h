@@ -93,7 +93,7 @@ public:
     QCoro::Task<QList<CloudFile>> listBackupFiles();
     // Uploads a "_restore" copy of the current database, then replaces it by `file`. False
     // (with the message shown) when anything failed.
-    QCoro::Task<bool> restoreBackupFile(const CloudFile& file);
+    QCoro::Task<bool> restoreBackupFile(CloudFile file);
 
     // The time of a copy: from its name, else the storage's.
     static std::optional<QDateTime> timeOf(const CloudFile& file);

@@ -52,8 +52,7 @@ QNetworkRequest WebDavClient::requestFor(const QUrl& url) const {
     return request;
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply,
-                                                 const QByteArray& method) {
+QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply, QByteArray method) {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
     const QUrl url = reply->url();
     if (!reply->isFinished()) {
@@ -77,12 +76,12 @@ QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply,
     co_return response;
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::options(const QString& name) {
+QCoro::Task<WebDavResponse> WebDavClient::options(QString name) {
     const QNetworkRequest request = requestFor(urlOf(name));
     co_return co_await finish(m_network.sendCustomRequest(request, "OPTIONS"), "OPTIONS");
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::mkcol(const QString& name) {
+QCoro::Task<WebDavResponse> WebDavClient::mkcol(QString name) {
     QString folder = name;
     if (!folder.isEmpty() && !folder.endsWith(u'/')) {
         folder += u'/';
@@ -91,7 +90,7 @@ QCoro::Task<WebDavResponse> WebDavClient::mkcol(const QString& name) {
     co_return co_await finish(m_network.sendCustomRequest(request, "MKCOL"), "MKCOL");
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::propfind(const QString& name) {
+QCoro::Task<WebDavResponse> WebDavClient::propfind(QString name) {
     QString folder = name;
     if (!folder.isEmpty() && !folder.endsWith(u'/')) {
         folder += u'/';
@@ -104,7 +103,7 @@ QCoro::Task<WebDavResponse> WebDavClient::propfind(const QString& name) {
                               "PROPFIND");
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::put(const QString& name, const QString& localPath) {
+QCoro::Task<WebDavResponse> WebDavClient::put(QString name, QString localPath) {
     auto file = std::make_unique<QFile>(localPath);
     if (!file->open(QIODevice::ReadOnly)) {
         WebDavResponse failed;
@@ -124,20 +123,19 @@ QCoro::Task<WebDavResponse> WebDavClient::put(const QString& name, const QString
     co_return co_await finish(reply, "PUT");
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::move(const QString& from, const QString& to,
-                                               bool overwrite) {
+QCoro::Task<WebDavResponse> WebDavClient::move(QString from, QString to, bool overwrite) {
     QNetworkRequest request = requestFor(urlOf(from));
     request.setRawHeader("Destination", urlOf(to).toEncoded());
     request.setRawHeader("Overwrite", overwrite ? "T" : "F");
     co_return co_await finish(m_network.sendCustomRequest(request, "MOVE"), "MOVE");
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::remove(const QString& name) {
+QCoro::Task<WebDavResponse> WebDavClient::remove(QString name) {
     const QNetworkRequest request = requestFor(urlOf(name));
     co_return co_await finish(m_network.deleteResource(request), "DELETE");
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::get(const QString& name) {
+QCoro::Task<WebDavResponse> WebDavClient::get(QString name) {
     const QNetworkRequest request = requestFor(urlOf(name));
     co_return co_await finish(m_network.get(request), "GET");
 }

@@ -33,17 +33,17 @@ public:
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
 
-    QCoro::Task<WebDavResponse> options(const QString& name = {});
-    QCoro::Task<WebDavResponse> mkcol(const QString& name = {});
+    QCoro::Task<WebDavResponse> options(QString name = {});
+    QCoro::Task<WebDavResponse> mkcol(QString name = {});
     // One level of the folder `name` (with a trailing "/" added when missing).
-    QCoro::Task<WebDavResponse> propfind(const QString& name = {});
+    QCoro::Task<WebDavResponse> propfind(QString name = {});
     // Streams the local file; its length goes ahead as Content-Length and nothing of it is
     // held in memory beyond the transfer's own buffers.
-    QCoro::Task<WebDavResponse> put(const QString& name, const QString& localPath);
+    QCoro::Task<WebDavResponse> put(QString name, QString localPath);
     // The destination goes as a full address with the scheme, host and port of the request.
-    QCoro::Task<WebDavResponse> move(const QString& from, const QString& to, bool overwrite = true);
-    QCoro::Task<WebDavResponse> remove(const QString& name);
-    QCoro::Task<WebDavResponse> get(const QString& name);
+    QCoro::Task<WebDavResponse> move(QString from, QString to, bool overwrite = true);
+    QCoro::Task<WebDavResponse> remove(QString name);
+    QCoro::Task<WebDavResponse> get(QString name);
 
 signals:
     // Bytes of the running upload sent so far, of `total`.
@@ -51,7 +51,7 @@ signals:
 
 private:
     QNetworkRequest requestFor(const QUrl& url) const;
-    QCoro::Task<WebDavResponse> finish(QNetworkReply* reply, const QByteArray& method);
+    QCoro::Task<WebDavResponse> finish(QNetworkReply* reply, QByteArray method);
 
     QNetworkAccessManager m_network;
     QUrl m_base;

@@ -103,16 +103,16 @@ QCoro::Task<std::optional<WebdavSyncConfig>> WebDavSync::loadWebdavConfig() {
     co_return co_await WebdavSyncConfig::load(m_preferences, m_secrets);
 }
 
-QCoro::Task<void> WebDavSync::_saveConfig(const WebdavSyncConfig& config) {
+QCoro::Task<void> WebDavSync::_saveConfig(WebdavSyncConfig config) {
     co_await WebdavSyncConfig::save(config, m_preferences, m_secrets);
 }
 
-QCoro::Task<void> WebDavSync::saveConfigAndTest(const WebdavSyncConfig& config) {
+QCoro::Task<void> WebDavSync::saveConfigAndTest(WebdavSyncConfig config) {
     co_await _saveConfig(config);
     co_await _testConnect(config);
 }
 
-QCoro::Task<void> WebDavSync::_testConnect(const WebdavSyncConfig& config) {
+QCoro::Task<void> WebDavSync::_testConnect(WebdavSyncConfig config) {
     auto client = makeClient(config);
     m_client = client;
     try {
@@ -214,7 +214,7 @@ QCoro::Task<QList<CloudFile>> WebDavSync::listBackupFiles() {
     co_return files;
 }
 
-QCoro::Task<void> WebDavSync::restoreDatabase(const CloudFile& file) {
+QCoro::Task<void> WebDavSync::restoreDatabase(CloudFile file) {
     auto client = requireClient();
     WebDavResponse download = co_await client->get(file.path);
     expect(download, {200}, "GET", client->urlOf(file.path));

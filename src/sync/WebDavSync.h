@@ -32,16 +32,16 @@ public:
     QCoro::Task<qint64> backupDatabase(bool forRestore = false) override;
     QCoro::Task<void> deleteOldAndTempFiles() override;
     QCoro::Task<QList<CloudFile>> listBackupFiles() override;
-    QCoro::Task<void> restoreDatabase(const CloudFile& file) override;
+    QCoro::Task<void> restoreDatabase(CloudFile file) override;
     int checkSyncInterval() const override { return kCheckIntervalSeconds; }
 
     // Saves the settings, then tests them. The settings stay saved when the test fails.
-    QCoro::Task<void> saveConfigAndTest(const WebdavSyncConfig& config);
-    QCoro::Task<void> _saveConfig(const WebdavSyncConfig& config);
+    QCoro::Task<void> saveConfigAndTest(WebdavSyncConfig config);
+    QCoro::Task<void> _saveConfig(WebdavSyncConfig config);
     // Makes a connection from `config` the strategy's connection (whatever the outcome), then
     // checks the server and the folder. No answer: ConnectFailedException; 401:
     // UnAuthorizedException; anything else: UnknownException with the error's text.
-    QCoro::Task<void> _testConnect(const WebdavSyncConfig& config);
+    QCoro::Task<void> _testConnect(WebdavSyncConfig config);
     // The saved settings with their password; none when absent.
     QCoro::Task<std::optional<WebdavSyncConfig>> loadWebdavConfig();
 

@@ -162,8 +162,8 @@ QCoro::Task<std::optional<WebdavSyncConfig>> WebdavSyncConfig::load(PreferenceSt
     co_return config;
 }
 
-QCoro::Task<void> WebdavSyncConfig::save(const WebdavSyncConfig& config,
-                                         PreferenceStore& preferences, SecretStore& secrets) {
+QCoro::Task<void> WebdavSyncConfig::save(WebdavSyncConfig config, PreferenceStore& preferences,
+                                         SecretStore& secrets) {
     const auto earlier = loadWithoutPassword(preferences);
     preferences.setValue(QLatin1String(kPreferenceKey), config.toMap());
     preferences.flush();
@@ -172,10 +172,7 @@ QCoro::Task<void> WebdavSyncConfig::save(const WebdavSyncConfig& config,
     } catch (const SecretStoreError& error) {
         logger.error("Cannot keep the WebDAV password in the secret store",
                      {{QStringLiteral("error"), error.text()}});
-        if (error.unavailable()) {
-            throw SyncException(syncText("No secret store is available to keep the password"));
-        }
-        throw SyncException(error.text());
+        throw SyncException(syncText("No secret store is available to keep the password"));
     }
     if (earlier && earlier->secretKey() != config.secretKey()) {
         try {

@@ -68,6 +68,6 @@ struct WebdavSyncConfig {
     // Saves the settings: the map first, then the password in the secret store (removing the
     // entry of earlier settings under another name). Fails when the secret store cannot keep
     // the password; the map stays saved and the password goes nowhere else.
-    static QCoro::Task<void> save(const WebdavSyncConfig& config, PreferenceStore& preferences,
+    static QCoro::Task<void> save(WebdavSyncConfig config, PreferenceStore& preferences,
                                   SecretStore& secrets);
 };

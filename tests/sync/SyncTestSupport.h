@@ -7,6 +7,7 @@
 #include "sync/FolderCloud.h"
 #include "sync/SecretStore.h"
 #include "sync/SyncService.h"
+#include "sync/TaskWait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,20 +32,17 @@ inline int freeLocalPort() {
     return server.serverPort();
 }
 
-// Runs a coroutine to its end on a local event loop.
+// Runs a coroutine to its end on a local event loop; its failure is raised here.
 template <class T>
 T await(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
-}
-inline void await(QCoro::Task<void>&& task) {
-    QCoro::waitFor(std::move(task));
+    return waitForTask(std::move(task));
 }
 
 // The exception a coroutine ended with, or null.
 template <class T>
 std::exception_ptr failureOf(QCoro::Task<T>&& task) {
     try {
-        QCoro::waitFor(std::move(task));
+        waitForTask(std::move(task));
     } catch (...) {
         return std::current_exception();
     }
@@ -112,22 +110,22 @@ inline void makeDatabase(const QString& path, const QStringList& titles, qint64 
 // A secret store in memory, for tests that are not about the secret store.
 class MemorySecretStore : public SecretStore {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString& key) override {
+    QCoro::Task<std::optional<QString>> read(QString key) override {
         if (unavailable) {
-            throw SecretStoreError(QStringLiteral("no secret store"), true);
+            throw SecretStoreError(QStringLiteral("no secret store"));
         }
         co_return secrets.contains(key) ? std::optional<QString>(secrets.value(key)) : std::nullopt;
     }
-    QCoro::Task<void> write(const QString& key, const QString& secret) override {
+    QCoro::Task<void> write(QString key, QString secret) override {
         if (unavailable) {
-            throw SecretStoreError(QStringLiteral("no secret store"), true);
+            throw SecretStoreError(QStringLiteral("no secret store"));
         }
         secrets.insert(key, secret);
         co_return;
     }
-    QCoro::Task<void> remove(const QString& key) override {
+    QCoro::Task<void> remove(QString key) override {
         if (unavailable) {
-            throw SecretStoreError(QStringLiteral("no secret store"), true);
+            throw SecretStoreError(QStringLiteral("no secret store"));
         }
         secrets.remove(key);
         co_return;

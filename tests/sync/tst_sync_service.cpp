@@ -43,7 +43,7 @@ private:
 class TestCloud : public FolderCloud {
 public:
     using FolderCloud::FolderCloud;
-    QCoro::Task<void> upload(const QString& localPath, const QString& cloudPath) override {
+    QCoro::Task<void> upload(QString localPath, QString cloudPath) override {
         ++uploads;
         if (uploadGate) {
             co_await uploadGate->pass();
@@ -59,8 +59,7 @@ public:
         }
         co_return co_await FolderCloud::listFiles();
     }
-    QCoro::Task<void> download(const QString& cloudPath, const QString& localPath,
-                               Progress progress) override {
+    QCoro::Task<void> download(QString cloudPath, QString localPath, Progress progress) override {
         if (downloadGate) {
             co_await downloadGate->pass();
         }
