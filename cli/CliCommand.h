@@ -20,3 +20,4 @@ int runGenerate(const QStringList& args);
 int runDump(const QStringList& args);
 int runStats(const QStringList& args);
 int runSearch(const QStringList& args);
+int runCloud(const QStringList& args);

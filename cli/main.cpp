@@ -44,6 +44,15 @@ const CliCommand kCommands[] = {
      "search --db PATH [--jsonl] QUERY\n"
      "                     print the tags, then the ranked cards, that the search finds",
      runSearch},
+    {"cloud",
+     "cloud backup --db FILE --webdav URL --user NAME\n"
+     "                     upload a copy of FILE to URL/cardloom/ and prune old copies\n"
+     "  cloud list --webdav URL --user NAME\n"
+     "                     print the copies, newest first: name, a tab, the time (ISO 8601)\n"
+     "  cloud restore NAME --db FILE --webdav URL --user NAME\n"
+     "                     upload a copy of FILE, then replace FILE by the copy NAME\n"
+     "                     (the password: CARDLOOM_WEBDAV_PASSWORD, else the secret store)",
+     runCloud},
 };
 
 void printUsage(FILE* out) {

@@ -345,11 +345,16 @@ QCoro::Task<bool> SyncService::saveWebdavConfigAndConnect(WebdavSyncConfig confi
     co_return true;
 }
 
-QCoro::Task<QList<CloudFile>> SyncService::listBackupFiles() {
-    QList<CloudFile> files = co_await getSyncStrategy().listBackupFiles();
+QList<CloudFile> SyncService::completeCopiesNewestFirst(QList<CloudFile> files) {
     files.removeIf([](const CloudFile& file) { return !BackupFileName::isComplete(file.name); });
     std::sort(files.begin(), files.end(),
               [](const CloudFile& a, const CloudFile& b) { return a.name > b.name; });
+    return files;
+}
+
+QCoro::Task<QList<CloudFile>> SyncService::listBackupFiles() {
+    const QList<CloudFile> files =
+        completeCopiesNewestFirst(co_await getSyncStrategy().listBackupFiles());
     QStringList names;
     for (const CloudFile& file : files) {
         names.append(file.name);

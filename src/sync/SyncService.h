@@ -95,6 +95,8 @@ public:
     // (with the message shown) when anything failed.
     QCoro::Task<bool> restoreBackupFile(CloudFile file);
 
+    // The complete copies (".db") of a listing, newest first.
+    static QList<CloudFile> completeCopiesNewestFirst(QList<CloudFile> files);
     // The time of a copy: from its name, else the storage's.
     static std::optional<QDateTime> timeOf(const CloudFile& file);
     // Whether `file` is newer than this device's latest upload (never for "_restore" copies,

@@ -164,6 +164,8 @@ QCoro::Task<qint64> WebDavSync::backupDatabase(bool forRestore) {
 }
 
 QCoro::Task<void> WebDavSync::deleteDetached(std::shared_ptr<WebDavClient> client, QString name) {
+    const std::shared_ptr<int> pending = m_pendingDeletes;
+    ++*pending;
     try {
         const WebDavResponse response = co_await client->remove(name);
         expect(response, {200, 204, 404}, "DELETE", client->urlOf(name));
@@ -172,6 +174,7 @@ QCoro::Task<void> WebDavSync::deleteDetached(std::shared_ptr<WebDavClient> clien
                      {{QStringLiteral("name"), name},
                       {QStringLiteral("error"), QString::fromStdString(error.what())}});
     }
+    --*pending;
 }
 
 QCoro::Task<void> WebDavSync::deleteOldAndTempFiles() {

@@ -47,6 +47,10 @@ public:
 
     // The running connection (tests watch its uploads); null before one exists.
     std::shared_ptr<WebDavClient> client() const { return m_client; }
+    // Deletions started by the pruning and not finished yet (a program about to end waits
+    // for them).
+    int pendingDeletes() const { return *m_pendingDeletes; }
+
     // How long requests may stall before they fail (tests use short ones).
     void setTimeout(int milliseconds);
 
@@ -57,7 +61,7 @@ private:
     static QCoro::Task<void> moveWithFolder(std::shared_ptr<WebDavClient> client, QString from,
                                             QString to);
     // Deletes `name` without anyone waiting for it; a failure is logged.
-    static QCoro::Task<void> deleteDetached(std::shared_ptr<WebDavClient> client, QString name);
+    QCoro::Task<void> deleteDetached(std::shared_ptr<WebDavClient> client, QString name);
 
     PreferenceStore& m_preferences;
     SecretStore& m_secrets;
@@ -65,4 +69,6 @@ private:
     // Shared with running operations, which keep theirs when a new one replaces it.
     std::shared_ptr<WebDavClient> m_client;
     int m_timeoutMs;
+    // Shared with the deletions, which may outlive the strategy.
+    std::shared_ptr<int> m_pendingDeletes = std::make_shared<int>(0);
 };
