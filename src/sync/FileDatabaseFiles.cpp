@@ -1,6 +1,7 @@
 #include "sync/FileDatabaseFiles.h"
 
 #include "store/MyDatabase.h"
+#include "sync/SqliteFileCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,16 @@ QCoro::Task<QString> FileDatabaseFiles::copyDatabaseToTempDir(QString name) {
                                  source.errorString().toStdString());
     }
     co_return target;
+}
+
+QCoro::Task<DatabaseFiles::UploadSource> FileDatabaseFiles::sourceForUpload(QString name) {
+    const QString path = m_path;
+    const std::optional<QByteArray> mark = SqliteFileCheck::changeMark(path);
+    if (!mark) {
+        co_return co_await DatabaseFiles::sourceForUpload(name);
+    }
+    co_return UploadSource{path, [path, mark] { return SqliteFileCheck::changeMark(path) == mark; },
+                           false};
 }
 
 QCoro::Task<void> FileDatabaseFiles::replaceDatabaseByBytes(QByteArray bytes) {

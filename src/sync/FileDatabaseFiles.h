@@ -21,6 +21,10 @@ public:
 
     QCoro::Task<QString> copyDatabaseToTempDir(QString name) override;
     QCoro::Task<void> replaceDatabaseByBytes(QByteArray bytes) override;
+    // The live file itself, checked afterwards by its change counter: no copy of a large file
+    // before every upload (SQLite raises the counter with every write in rollback-journal
+    // mode; statements run on this thread between the upload's reads, never during one).
+    QCoro::Task<UploadSource> sourceForUpload(QString name) override;
 
 private:
     QString m_path;

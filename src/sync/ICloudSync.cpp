@@ -29,16 +29,14 @@ QCoro::Task<qint64> ICloudSync::backupDatabase(bool forRestore) {
     const QDateTime time = BackupFileName::now();
     const QString temporaryName = BackupFileName::temporaryName(time);
     const QString completeName = BackupFileName::completeName(time, forRestore);
-    const QString localPath = co_await m_files.copyDatabaseToTempDir(temporaryName);
     const QString cloudPath = QLatin1String(kFolder) + u'/' + temporaryName;
-    try {
-        co_await m_cloud.upload(localPath, cloudPath);
-        co_await m_cloud.rename(cloudPath, completeName);
-    } catch (...) {
-        QFile::remove(localPath);
-        throw;
-    }
-    QFile::remove(localPath);
+    ICloud* cloud = &m_cloud;
+    std::function<QCoro::Task<void>(QString)> send =
+        [cloud, cloudPath](QString localPath) -> QCoro::Task<void> {
+        co_await cloud->upload(localPath, cloudPath);
+    };
+    co_await m_files.uploadDatabase(temporaryName, std::move(send));
+    co_await m_cloud.rename(cloudPath, completeName);
     co_return time.toMSecsSinceEpoch();
 }
 
@@ -97,7 +95,8 @@ QString ICloudSync::downloadFolder() {
 
 QCoro::Task<void> ICloudSync::restoreDatabase(CloudFile file) {
     const QString localPath = QDir(downloadFolder()).filePath(file.name);
-    co_await m_cloud.download(file.path, localPath, [](double) {});
+    ICloud::Progress progress = [](double) {};
+    co_await m_cloud.download(file.path, localPath, std::move(progress));
     const bool exists = QFile::exists(localPath);
     logger.debug(QStringLiteral("FileExists: ") +
                  (exists ? QStringLiteral("true ") : QStringLiteral("false ")) + localPath);

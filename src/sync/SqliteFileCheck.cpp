@@ -1,5 +1,6 @@
 #include "sync/SqliteFileCheck.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace SqliteFileCheck {
@@ -30,6 +31,22 @@ QString problemOf(const QByteArray& bytes) {
         return QStringLiteral("the database file is cut short");
     }
     return {};
+}
+
+std::optional<QByteArray> changeMark(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        return std::nullopt;
+    }
+    // Bytes 18 and 19 are the write and read versions: 2 means write-ahead log.
+    if (header.at(18) != 1 || header.at(19) != 1) {
+        return std::nullopt;
+    }
+    return header.mid(24, 4) + QByteArray::number(file.size());
 }
 
 }  // namespace SqliteFileCheck

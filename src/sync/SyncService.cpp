@@ -353,8 +353,8 @@ QList<CloudFile> SyncService::completeCopiesNewestFirst(QList<CloudFile> files) 
 }
 
 QCoro::Task<QList<CloudFile>> SyncService::listBackupFiles() {
-    const QList<CloudFile> files =
-        completeCopiesNewestFirst(co_await getSyncStrategy().listBackupFiles());
+    QList<CloudFile> listed = co_await getSyncStrategy().listBackupFiles();
+    const QList<CloudFile> files = completeCopiesNewestFirst(std::move(listed));
     QStringList names;
     for (const CloudFile& file : files) {
         names.append(file.name);

@@ -52,11 +52,11 @@ QNetworkRequest WebDavClient::requestFor(const QUrl& url) const {
     return request;
 }
 
-QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply, QByteArray method) {
+QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply, const char* method) {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(rawReply);
     const QUrl url = reply->url();
     if (!reply->isFinished()) {
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+        co_await reply.get();
     }
     WebDavResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -69,7 +69,7 @@ QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply, QByteA
         response.body = reply->readAll();
     }
     logger.debug(QStringLiteral("webdav request"),
-                 {{QStringLiteral("method"), QString::fromLatin1(method)},
+                 {{QStringLiteral("method"), QLatin1String(method)},
                   {QStringLiteral("url"), url.toDisplayString(QUrl::RemoveUserInfo)},
                   {QStringLiteral("status"), QString::number(response.status)},
                   {QStringLiteral("error"), response.errorText}});
@@ -78,7 +78,8 @@ QCoro::Task<WebDavResponse> WebDavClient::finish(QNetworkReply* rawReply, QByteA
 
 QCoro::Task<WebDavResponse> WebDavClient::options(QString name) {
     const QNetworkRequest request = requestFor(urlOf(name));
-    co_return co_await finish(m_network.sendCustomRequest(request, "OPTIONS"), "OPTIONS");
+    QNetworkReply* reply = m_network.sendCustomRequest(request, "OPTIONS");
+    co_return co_await finish(reply, "OPTIONS");
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::mkcol(QString name) {
@@ -87,7 +88,8 @@ QCoro::Task<WebDavResponse> WebDavClient::mkcol(QString name) {
         folder += u'/';
     }
     const QNetworkRequest request = requestFor(urlOf(folder));
-    co_return co_await finish(m_network.sendCustomRequest(request, "MKCOL"), "MKCOL");
+    QNetworkReply* reply = m_network.sendCustomRequest(request, "MKCOL");
+    co_return co_await finish(reply, "MKCOL");
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::propfind(QString name) {
@@ -99,8 +101,8 @@ QCoro::Task<WebDavResponse> WebDavClient::propfind(QString name) {
     request.setRawHeader("Depth", "1");
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/xml; charset=utf-8"));
-    co_return co_await finish(m_network.sendCustomRequest(request, "PROPFIND", kPropfindBody),
-                              "PROPFIND");
+    QNetworkReply* reply = m_network.sendCustomRequest(request, "PROPFIND", kPropfindBody);
+    co_return co_await finish(reply, "PROPFIND");
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::put(QString name, QString localPath) {
@@ -127,15 +129,18 @@ QCoro::Task<WebDavResponse> WebDavClient::move(QString from, QString to, bool ov
     QNetworkRequest request = requestFor(urlOf(from));
     request.setRawHeader("Destination", urlOf(to).toEncoded());
     request.setRawHeader("Overwrite", overwrite ? "T" : "F");
-    co_return co_await finish(m_network.sendCustomRequest(request, "MOVE"), "MOVE");
+    QNetworkReply* reply = m_network.sendCustomRequest(request, "MOVE");
+    co_return co_await finish(reply, "MOVE");
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::remove(QString name) {
     const QNetworkRequest request = requestFor(urlOf(name));
-    co_return co_await finish(m_network.deleteResource(request), "DELETE");
+    QNetworkReply* reply = m_network.deleteResource(request);
+    co_return co_await finish(reply, "DELETE");
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::get(QString name) {
     const QNetworkRequest request = requestFor(urlOf(name));
-    co_return co_await finish(m_network.get(request), "GET");
+    QNetworkReply* reply = m_network.get(request);
+    co_return co_await finish(reply, "GET");
 }

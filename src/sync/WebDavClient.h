@@ -51,7 +51,7 @@ signals:
 
 private:
     QNetworkRequest requestFor(const QUrl& url) const;
-    QCoro::Task<WebDavResponse> finish(QNetworkReply* reply, QByteArray method);
+    QCoro::Task<WebDavResponse> finish(QNetworkReply* reply, const char* method);
 
     QNetworkAccessManager m_network;
     QUrl m_base;

@@ -148,18 +148,15 @@ QCoro::Task<qint64> WebDavSync::backupDatabase(bool forRestore) {
     const QDateTime time = BackupFileName::now();
     const QString temporaryName = BackupFileName::temporaryName(time);
     const QString completeName = BackupFileName::completeName(time, forRestore);
-    const QString localPath = co_await m_files.copyDatabaseToTempDir(temporaryName);
-    try {
+    std::function<QCoro::Task<void>(QString)> send =
+        [client, temporaryName](QString localPath) -> QCoro::Task<void> {
         const WebDavResponse ready = co_await client->options(temporaryName);
         expect(ready, {200}, "OPTIONS", client->urlOf(temporaryName));
         const WebDavResponse put = co_await client->put(temporaryName, localPath);
         expect(put, {200, 201, 204}, "PUT", client->urlOf(temporaryName));
-        co_await moveWithFolder(client, temporaryName, completeName);
-    } catch (...) {
-        QFile::remove(localPath);
-        throw;
-    }
-    QFile::remove(localPath);
+    };
+    co_await m_files.uploadDatabase(temporaryName, std::move(send));
+    co_await moveWithFolder(client, temporaryName, completeName);
     co_return time.toMSecsSinceEpoch();
 }
 

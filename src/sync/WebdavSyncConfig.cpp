@@ -141,7 +141,8 @@ QCoro::Task<std::optional<WebdavSyncConfig>> WebdavSyncConfig::load(PreferenceSt
     if (map->contains(QLatin1String(kPassword))) {
         // Settings written before the secret store was used: move the password there.
         try {
-            co_await secrets.write(config->secretKey(), config->webdavPassword);
+            const QString key = config->secretKey();
+            co_await secrets.write(key, config->webdavPassword);
             QVariantMap rest = *map;
             rest.remove(QLatin1String(kPassword));
             preferences.setValue(QLatin1String(kPreferenceKey), rest);
@@ -154,7 +155,8 @@ QCoro::Task<std::optional<WebdavSyncConfig>> WebdavSyncConfig::load(PreferenceSt
         }
         co_return config;
     }
-    const std::optional<QString> password = co_await secrets.read(config->secretKey());
+    const QString key = config->secretKey();
+    const std::optional<QString> password = co_await secrets.read(key);
     if (!password) {
         co_return std::nullopt;
     }
@@ -168,7 +170,8 @@ QCoro::Task<void> WebdavSyncConfig::save(WebdavSyncConfig config, PreferenceStor
     preferences.setValue(QLatin1String(kPreferenceKey), config.toMap());
     preferences.flush();
     try {
-        co_await secrets.write(config.secretKey(), config.webdavPassword);
+        const QString key = config.secretKey();
+        co_await secrets.write(key, config.webdavPassword);
     } catch (const SecretStoreError& error) {
         logger.error("Cannot keep the WebDAV password in the secret store",
                      {{QStringLiteral("error"), error.text()}});
@@ -176,7 +179,8 @@ QCoro::Task<void> WebdavSyncConfig::save(WebdavSyncConfig config, PreferenceStor
     }
     if (earlier && earlier->secretKey() != config.secretKey()) {
         try {
-            co_await secrets.remove(earlier->secretKey());
+            const QString earlierKey = earlier->secretKey();
+            co_await secrets.remove(earlierKey);
         } catch (const SecretStoreError& error) {
             logger.error("Cannot remove the password of earlier WebDAV settings",
                          {{QStringLiteral("error"), error.text()}});

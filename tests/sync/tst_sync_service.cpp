@@ -45,6 +45,10 @@ public:
     using FolderCloud::FolderCloud;
     QCoro::Task<void> upload(QString localPath, QString cloudPath) override {
         ++uploads;
+        uploadedFrom.append(localPath);
+        if (beforeUpload) {
+            beforeUpload();
+        }
         if (uploadGate) {
             co_await uploadGate->pass();
         }
@@ -66,6 +70,8 @@ public:
         co_await FolderCloud::download(cloudPath, localPath, progress);
     }
     int uploads = 0;
+    QStringList uploadedFrom;
+    std::function<void()> beforeUpload;
     bool failUploads = false;
     bool failListing = false;
     Gate* uploadGate = nullptr;
@@ -109,6 +115,10 @@ private slots:
     void uploadsOnlyWhenOnIdleAndConnected();
     void uploadFailureIsReported();
     void requestsDuringAnUploadAreMerged();
+    void writesDuringAnUploadAreNotTorn_data();
+    void writesDuringAnUploadAreNotTorn();
+    void uploadSource_data();
+    void uploadSource();
 
     void newerCopyCheck_data();
     void newerCopyCheck();
@@ -302,10 +312,6 @@ void SyncServiceTest::uploadAddsOneCopyAndPrunes() {
     QCOMPARE(device.preferences->getInt(SyncService::kLatestTimestampKey),
              std::optional<qint64>(kStart.toMSecsSinceEpoch()));
     QVERIFY(device.errors.isEmpty());
-    // The local copy made for the upload is gone.
-    QDirIterator leftovers(QDir::tempPath(), {BackupFileName::temporaryName(kStart)}, QDir::Files,
-                           QDirIterator::Subdirectories);
-    QVERIFY(!leftovers.hasNext());
 }
 
 void SyncServiceTest::uploadsOnlyWhenOnIdleAndConnected_data() {
@@ -356,8 +362,7 @@ void SyncServiceTest::requestsDuringAnUploadAreMerged() {
     device.testCloud().uploadGate = &gate;
     auto first = device.service->backupDatabaseIfEnable();
     QCOMPARE(device.testCloud().uploads, 1);
-    // Three saves while the upload runs: their changes need one more copy, not three.
-    addCards(*device.database, {QStringLiteral("late")});
+    // Three saves while the upload runs: they need one more copy, not three.
     for (int i = 0; i < 3; ++i) {
         await(device.service->backupDatabaseIfEnable());
     }
@@ -367,7 +372,72 @@ void SyncServiceTest::requestsDuringAnUploadAreMerged() {
     await(std::move(first));
     QCOMPARE(device.testCloud().uploads, 2);
     QCOMPARE(copies().size(), 2);
-    QCOMPARE(titlesIn(cloudPath(copies().last())), QStringList{"late"});
+}
+
+void SyncServiceTest::writesDuringAnUploadAreNotTorn_data() {
+    QTest::addColumn<int>("writes");  // saves that land while the file is read
+    QTest::addColumn<int>("uploads");
+    QTest::newRow("one save: read again") << 1 << 2;
+    QTest::newRow("a save each time: the third upload reads a copy") << 2 << 3;
+}
+
+void SyncServiceTest::writesDuringAnUploadAreNotTorn() {
+    QFETCH(int, writes);
+    QFETCH(int, uploads);
+    CloudDevice device(*m_secrets, m_cloudDir->path());
+    addCards(*device.database, {QStringLiteral("before")});
+    await(device.service->init());
+    QStringList titles = {QStringLiteral("before")};
+    int written = 0;
+    device.testCloud().beforeUpload = [&] {
+        if (written < writes) {
+            titles.append(QStringLiteral("during %1").arg(++written));
+            addCards(*device.database, {titles.last()});
+        }
+    };
+    await(device.service->backupDatabaseIfEnable());
+    // A read that may mix two states of the file is made again; the copy holds every save.
+    QCOMPARE(device.testCloud().uploads, uploads);
+    QCOMPARE(copies(), QStringList{BackupFileName::completeName(kStart, false)});
+    titles.sort();
+    QCOMPARE(titlesIn(cloudPath(copies().first())), titles);
+    QCOMPARE(device.service->syncStatus(), SyncStatus::connected);
+    // The first reads are of the live file; a copy made for the last one is gone afterwards.
+    const QStringList from = device.testCloud().uploadedFrom;
+    QCOMPARE(from.first(), device.databasePath());
+    QCOMPARE(from.last() == device.databasePath(), uploads <= 2);
+    QCOMPARE(QFile::exists(from.last()), uploads <= 2);
+}
+
+void SyncServiceTest::uploadSource_data() {
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<bool>("live");
+    QTest::newRow("rollback journal: the live file") << "DELETE" << true;
+    QTest::newRow("write-ahead log: a copy") << "WAL" << false;
+}
+
+void SyncServiceTest::uploadSource() {
+    QFETCH(QString, journal);
+    QFETCH(bool, live);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cardloom.db");
+    makeDatabase(path, {QStringLiteral("card")});
+    {
+        sql::Connection connection(path);
+        connection.execute(QByteArray("PRAGMA journal_mode=" + journal.toLatin1()).constData());
+    }
+    FileDatabaseFiles files(path);
+    const auto source = await(files.sourceForUpload(QStringLiteral("x.db.temp")));
+    QCOMPARE(source.path == path, live);
+    QCOMPARE(source.temporary, !live);
+    if (live) {
+        QVERIFY(source.unchanged());
+        makeDatabase(path, {QStringLiteral("another")});
+        QVERIFY(!source.unchanged());
+    } else {
+        QCOMPARE(titlesIn(source.path), QStringList{"card"});
+        QFile::remove(source.path);
+    }
 }
 
 // ---- The newer-copy check ------------------------------------------------------------------
