@@ -11,7 +11,7 @@
 
 #include "shell/LocalTimeZone.h"
 #include "shell/PreferenceStore.h"
-#include "store/CollectionGenerator.h"
+#include "generator/CollectionGenerator.h"
 #include "store/MyDatabase.h"
 #include "sync/FileDatabaseFiles.h"
 #include "sync/SecretStore.h"

@@ -1,5 +1,6 @@
 #include "sync/FileDatabaseFiles.h"
 
+#include "store/CardTables.h"
 #include "store/MyDatabase.h"
 #include "sync/SqliteFileCheck.h"
 
@@ -57,7 +58,7 @@ QCoro::Task<void> FileDatabaseFiles::replaceDatabaseByBytes(QByteArray bytes) {
         {
             // Open the new file once on its own so that it is brought to the current schema.
             MyDatabase probe(MyDatabase::constructDb(m_path));
-            probe.hasDuplicatedTitle(QStringLiteral("1"), QStringLiteral("1"));
+            CardTables(probe).hasDuplicatedTitle(QStringLiteral("1"), QStringLiteral("1"));
         }
         m_database->notifyTablesChanged(Table::MetaCardRows | Table::MetaCardTrashRows |
                                         Table::TagRows | Table::MetaCardTagRows | Table::EdgeRows |

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/PreferenceStore.h"
+#include "store/CardTables.h"
 #include "store/MyDatabase.h"
 #include "sync/BackupFileName.h"
 #include "sync/FileDatabaseFiles.h"
@@ -71,7 +72,7 @@ inline QStringList titlesIn(const QString& path) {
     }
     MyDatabase db(MyDatabase::constructDb(path));
     QStringList titles;
-    for (const MetaCardRow& row : db.listMetaCards()) {
+    for (const MetaCardRow& row : CardTables(db).listMetaCards()) {
         titles.append(row.title);
     }
     titles.sort();
@@ -80,11 +81,11 @@ inline QStringList titlesIn(const QString& path) {
 
 inline void addCards(MyDatabase& db, const QStringList& titles) {
     for (const QString& title : titles) {
-        db.createOrUpdateMetaCardRow({.id = QStringLiteral("id-") + title,
-                                      .title = title,
-                                      .content = QStringLiteral("Body of ") + title,
-                                      .createdAt = QDateTime::currentDateTime(),
-                                      .updatedAt = QDateTime::currentDateTime()});
+        CardTables(db).createOrUpdateMetaCardRow({.id = QStringLiteral("id-") + title,
+                                                  .title = title,
+                                                  .content = QStringLiteral("Body of ") + title,
+                                                  .createdAt = QDateTime::currentDateTime(),
+                                                  .updatedAt = QDateTime::currentDateTime()});
     }
 }
 
@@ -146,7 +147,7 @@ struct Device {
           service(std::make_unique<SyncService>(*preferences, secrets, *files, *cloud)) {
         QObject::connect(service.get(), &SyncService::errorMessage,
                          [this](const QString& text) { errors.append(text); });
-        database->listMetaCards();  // creates the file
+        CardTables(*database).listMetaCards();  // creates the file
     }
     ~Device() {
         service.reset();

@@ -2,6 +2,7 @@
 // database bytes and the WebDAV folder address: the pure parts of the cloud backup.
 
 #include "shell/FeatureToggle.h"
+#include "store/CardTables.h"
 #include "store/MyDatabase.h"
 #include "sync/BackupFileName.h"
 #include "sync/PropfindParser.h"
@@ -239,7 +240,7 @@ void SyncNamesTest::downloadedBytesCheck_data() {
     const QString path = dir.filePath("cardloom.db");
     {
         MyDatabase db(MyDatabase::constructDb(path));
-        db.listMetaCards();
+        CardTables(db).listMetaCards();
     }
     QFile file(path);
     file.open(QIODevice::ReadOnly);

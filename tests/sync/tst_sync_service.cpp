@@ -2,6 +2,7 @@
 // status, uploads and pruning, the newer-copy check, restore, and failures on every step.
 
 #include "SyncTestSupport.h"
+#include "store/CardTables.h"
 
 #include "shell/FeatureToggle.h"
 #include "sync/ICloudSync.h"
@@ -558,13 +559,14 @@ void SyncServiceTest::restoreReplacesTheDatabase() {
     CloudDevice mine(*m_secrets, m_cloudDir->path());
     addCards(*mine.database, {QStringLiteral("mine")});
     QStringList shown;
-    Subscription watch = mine.database->watchListMetaCards([&](QList<MetaCardRow> rows) {
-        shown.clear();
-        for (const MetaCardRow& row : rows) {
-            shown.append(row.title);
-        }
-        shown.sort();
-    });
+    Subscription watch =
+        CardTables(*mine.database).watchListMetaCards([&](QList<MetaCardRow> rows) {
+            shown.clear();
+            for (const MetaCardRow& row : rows) {
+                shown.append(row.title);
+            }
+            shown.sort();
+        });
     QCOMPARE(shown, QStringList{"mine"});
     await(mine.service->init());
     QSignalSpy statuses(mine.service.get(), &SyncService::syncStatusChanged);

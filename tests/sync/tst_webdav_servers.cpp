@@ -4,6 +4,7 @@
 
 #include "SyncTestSupport.h"
 #include "WebDavServer.h"
+#include "store/CardTables.h"
 
 #include "shell/FeatureToggle.h"
 #include "shell/Logger.h"
@@ -164,7 +165,7 @@ void WebDavServersTest::saveAndConnect() {
     const QString copy = BackupFileName::completeName(kStart, false);
     QCOMPARE(folderOf(host), QStringList{copy});
     // ...through its temporary name.
-    if (Logger::enabled()) {
+    if (Logger::isEnabled(Logger::Level::Debug)) {
         const QString temp = BackupFileName::temporaryName(kStart);
         const qsizetype put = logText.indexOf(
             QRegularExpression("method=PUT url=\\S+/" + QRegularExpression::escape(temp)));
@@ -298,13 +299,14 @@ void WebDavServersTest::restoreChosenCopy() {
     WebDavDevice mine(*m_secrets);
     addCards(*mine.database, {QStringLiteral("mine")});
     QStringList shown;
-    Subscription watch = mine.database->watchListMetaCards([&](QList<MetaCardRow> rows) {
-        shown.clear();
-        for (const MetaCardRow& row : rows) {
-            shown.append(row.title);
-        }
-        shown.sort();
-    });
+    Subscription watch =
+        CardTables(*mine.database).watchListMetaCards([&](QList<MetaCardRow> rows) {
+            shown.clear();
+            for (const MetaCardRow& row : rows) {
+                shown.append(row.title);
+            }
+            shown.sort();
+        });
     QVERIFY(mine.connect(settingsFor(host)));
     const QList<CloudFile> files = await(mine.service->listBackupFiles());
     QCOMPARE(files.size(), 2);
