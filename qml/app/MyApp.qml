@@ -53,6 +53,10 @@ Item {
         anchors.bottom: parent.bottom
     }
 
+    CloudRestoreFlow {
+        anchors.fill: parent
+    }
+
     SimpleDialog {
         id: simpleDialog
         anchors.centerIn: parent

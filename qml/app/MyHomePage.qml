@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import Cardloom
 
 // The home page: every card, most recently updated first, as tiles in one to three columns,
@@ -103,6 +104,28 @@ Item {
                 icon.color: Theme.textColor
                 onTriggered: Navigation.toStatsScreen()
             }
+            MenuItem {
+                id: cloudEntry
+                objectName: "cloudBackupEntry"
+                onTriggered: Navigation.toCloudSyncScreen()
+                // The entry carries the backup's status, red when it failed.
+                contentItem: Row {
+                    spacing: 16
+                    IconImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "qrc:/Cardloom/icons/cloud-sync.svg"
+                        sourceSize.width: 24
+                        sourceSize.height: 24
+                        color: Theme.textColor
+                    }
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Label { text: Tr.t("Cloud backup") }
+                        WSyncStatus {}
+                    }
+                }
+            }
         }
     }
 
@@ -126,4 +149,14 @@ Item {
         enabled: Router.currentRoute === "/" && page.visible
         onActivated: searchBar.focusField()
     }
+
+    // The cloud backup's button at the top right, until the search bar carries it.
+    CloudSyncStatusButton {
+        x: page.width - width - 8
+        y: 8
+        z: 1
+    }
+
+    // The cloud backup starts with the home page.
+    Component.onCompleted: CloudBackup.start()
 }

@@ -6,6 +6,8 @@
 #include "model/GlobalState.h"
 #include "shell/Router.h"
 #include "stats/StatsController.h"
+#include "sync/CloudBackup.h"
+#include "sync/SyncService.h"
 
 #include <QUrl>
 
@@ -17,7 +19,14 @@ void registerAppRoutes() {
                                   argument.canConvert<EditScreenArguments>()
                                       ? argument.value<EditScreenArguments>()
                                       : EditScreenArguments{};
-                              return createEditedCardController(std::move(arguments)).release();
+                              auto controller = createEditedCardController(std::move(arguments));
+                              // 100 ms after each save: a copy to the cloud, when backup is on.
+                              controller->setBackupRequest([] {
+                                  if (SyncService* sync = CloudBackup::instance()->service()) {
+                                      sync->backupDatabaseIfEnable();
+                                  }
+                              });
+                              return controller.release();
                           });
     // Computed once from the list of all cards when the screen opens.
     Router::registerRoute(
@@ -26,4 +35,7 @@ void registerAppRoutes() {
     // The search screen makes its own search bar controller.
     Router::registerRoute(QStringLiteral("/search"),
                           QUrl(QStringLiteral("qrc:/Cardloom/search/SearchScreen.qml")));
+    // The cloud backup screen makes its own controllers.
+    Router::registerRoute(QStringLiteral("/cloud_sync"),
+                          QUrl(QStringLiteral("qrc:/Cardloom/sync/CloudSyncScreen.qml")));
 }

@@ -62,3 +62,7 @@ bool Navigation::toStatsScreen() {
 bool Navigation::toSearchScreen(const QString& query, const QJSValue& onResult) {
     return Router::instance()->toNamed(QStringLiteral("/search"), query, onResult);
 }
+
+bool Navigation::toCloudSyncScreen() {
+    return Router::instance()->toNamed(QStringLiteral("/cloud_sync"));
+}

@@ -23,6 +23,8 @@ public:
     Q_INVOKABLE bool toEditCardScreen(const QStringList& fromIds = {}, const QString& cardId = {},
                                       bool toEditedCardView = false,
                                       const QJSValue& onResult = QJSValue());
+    // "/cloud_sync": the cloud backup screen.
+    Q_INVOKABLE bool toCloudSyncScreen();
 
     // "/stats", unless it is the current screen already.
     Q_INVOKABLE bool toStatsScreen();

@@ -20,6 +20,7 @@
 #include "store/MyDatabase.h"
 #include "store/ProjectRepository.h"
 #include "store/TrashRepository.h"
+#include "sync/SyncRegistration.h"
 #include "theme/AppFonts.h"
 #include "theme/AppTheme.h"
 #include "theme/LanguageService.h"
@@ -106,6 +107,8 @@ int run(int argc, char* argv[]) {
     // The parents and tags inputs of the editor: a new controller at every lookup.
     registerEditorFactories();
     registerAppRoutes();
+    // The cloud backup service; the home page starts it.
+    registerSyncService(*preferences);
     // One formula engine for every view; it starts only when the first formula is shown. With a
     // chosen data folder its cache file stays there too.
 

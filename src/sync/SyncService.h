@@ -57,6 +57,7 @@ public:
     void setSyncType(const QString& type);
     ISyncStrategy& getSyncStrategy();
     WebDavSync& webDavSync() { return *m_webdav; }
+    PreferenceStore& preferences() { return m_preferences; }
     ICloudSync& iCloudSync() { return *m_icloud; }
 
     SyncStatus syncStatus() const { return m_status; }

@@ -12,7 +12,9 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -36,6 +38,11 @@ bool waitUntilAnswering(int port, QProcess& process) {
         QThread::msleep(30);
     }
     return false;
+}
+
+// A server ends with the test, even when the test crashes.
+void endWithParent(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 bool writeText(const QString& path, const QString& text) {
@@ -187,6 +194,7 @@ bool WebDavServer::start() {
     }
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    endWithParent(*m_process);
     QStringList args = arguments();
     const QString program = args.takeFirst();
     m_process->start(program, args);
@@ -320,6 +328,7 @@ bool StallingServer::start(const QStringList& arguments) {
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
                                ? QStringLiteral("/usr/bin/python3")
                                : QStringLiteral("python3");
+    endWithParent(m_process);
     m_process.start(python, args);
     if (!m_process.waitForStarted(kStartTimeoutMs) ||
         !m_process.waitForReadyRead(kStartTimeoutMs)) {
