@@ -614,6 +614,40 @@
     <message>
         <source> cards</source>
         <translation> 张卡片</translation>
+        <source>No secret store is available to keep the password</source>
+        <translation>没有可用的系统密码库来保存密码</translation>
+    </message>
+    <message>
+        <source>Not encrypted (http): the password can be read on the way</source>
+        <translation>未加密（http）：密码可能在传输途中被窃取</translation>
+    </message>
+    <message>
+        <source>Send the password unencrypted?</source>
+        <translation>以未加密方式发送密码？</translation>
+    </message>
+    <message>
+        <source>@host is a plain http address: the account and the password travel in clear text. Use https where the server offers it.</source>
+        <translation>@host 是未加密的 http 地址：账号和密码将以明文传输。服务器支持时，请使用 https。</translation>
+    </message>
+    <message>
+        <source>Restore this backup?</source>
+        <translation>还原此备份？</translation>
+    </message>
+    <message>
+        <source>@name replaces the cards on this device. They are uploaded to the cloud first, as a copy ending in _restore.</source>
+        <translation>@name 将替换此设备上的卡片。替换前，它们会先上传到云端，保存为以 _restore 结尾的副本。</translation>
+    </message>
+    <message>
+        <source>Backup type</source>
+        <translation>备份方式</translation>
+    </message>
+    <message>
+        <source>ICloud connected</source>
+        <translation>iCloud 已连接</translation>
+    </message>
+    <message>
+        <source>Connect ICloud failed</source>
+        <translation>连接 iCloud 失败</translation>
     </message>
     <message>
         <source>Nothing found</source>

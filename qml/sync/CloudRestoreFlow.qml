@@ -103,7 +103,7 @@ Item {
                     Label {
                         width: parent.width
                         text: entry.modelData.name
-                        elide: Text.ElideMiddle
+                        wrapMode: Text.WrapAnywhere
                         color: entry.modelData.newer ? flow.newerColor : Theme.textColor
                     }
                     Label {

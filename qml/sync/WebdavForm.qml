@@ -89,7 +89,7 @@ ColumnLayout {
     Label {
         objectName: "webdavAccountError"
         visible: webdav.accountError.length > 0
-        text: webdav.accountError
+        text: Tr.t(webdav.accountError)
         font.pixelSize: 12
         color: "red"
     }
@@ -108,7 +108,7 @@ ColumnLayout {
     Label {
         objectName: "webdavPasswordError"
         visible: webdav.passwordError.length > 0
-        text: webdav.passwordError
+        text: Tr.t(webdav.passwordError)
         font.pixelSize: 12
         color: "red"
     }
@@ -133,7 +133,7 @@ ColumnLayout {
         objectName: "webdavSaveButton"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 12
-        text: webdav.buttonLabel
+        text: Tr.t(webdav.buttonLabel)
         enabled: webdav.buttonEnabled
         highlighted: true
         onClicked: form.submit()

@@ -62,12 +62,12 @@ bool WebdavController::insecureHost() const {
 QString WebdavController::buttonLabel() const {
     switch (m_service ? m_service->syncStatus() : SyncStatus::unset) {
         case SyncStatus::unset:
-            return syncText("Save and connect");
+            return QStringLiteral("Save and connect");
         case SyncStatus::connected:
         case SyncStatus::syncing:
-            return syncText("Connected");
+            return QStringLiteral("Connected");
         case SyncStatus::unconnected:
-            return syncText("Unconnected, click to retry");
+            return QStringLiteral("Unconnected, click to retry");
     }
     return {};
 }
@@ -121,8 +121,9 @@ QCoro::Task<void> WebdavController::loadSaved() {
 }
 
 bool WebdavController::validate() {
-    m_accountError = m_account.trimmed().isEmpty() ? syncText(kEmptyFieldMessage) : QString();
-    m_passwordError = m_password.trimmed().isEmpty() ? syncText(kEmptyFieldMessage) : QString();
+    const QString empty = QString::fromLatin1(kEmptyFieldMessage);
+    m_accountError = m_account.trimmed().isEmpty() ? empty : QString();
+    m_passwordError = m_password.trimmed().isEmpty() ? empty : QString();
     emit errorsChanged();
     return m_accountError.isEmpty() && m_passwordError.isEmpty();
 }

@@ -17,6 +17,7 @@ class WebdavController : public QObject {
     Q_PROPERTY(QString host READ host WRITE setHost NOTIFY fieldsChanged)
     Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY fieldsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
+    // The texts are keys of the translation table, which the view translates.
     // "This field cant be empty" under a field left empty, after a try to save.
     Q_PROPERTY(QString accountError READ accountError NOTIFY errorsChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)

@@ -271,4 +271,21 @@ TestCase {
         compare(CloudBackup.newerSyncedFile, false)
         compare(CloudBackup.status, "connected")
     }
+
+    function test_chineseTexts() {
+        const host = SyncTest.freshHost()
+        Language.changeLanguage("中文")
+        try {
+            openScreen()
+            switchOnWebdav()
+            fillForm(host, SyncTest.user(), "wrong")
+            const button = find("webdavSaveButton", screen)
+            compare(button.text, "保存并开始备份")
+            click(button)
+            tryCompare(button, "text", "未连接，点击重试", 10000)
+            compare(messageText(), "账号或密码错误")
+        } finally {
+            Language.changeLanguage("English")
+        }
+    }
 }
