@@ -7,11 +7,12 @@
 // resident size before it. Also the longest pause of the event loop during a backup (a timer
 // ticks every millisecond), which is what a window would feel.
 //
-// The generated file is kept next to the executable (sync_bench_data/) and reused.
+// The generated collection is the benchmarks' shared one (bench_data/).
+
+#include "GeneratedCollection.h"
 
 #include "shell/LocalTimeZone.h"
 #include "shell/PreferenceStore.h"
-#include "generator/CollectionGenerator.h"
 #include "store/MyDatabase.h"
 #include "sync/FileDatabaseFiles.h"
 #include "sync/SecretStore.h"
@@ -38,33 +39,10 @@
 
 namespace {
 
-constexpr int kDataVersion = 1;
 constexpr int kCards = 100000;
 constexpr int kRounds = 5;
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench-password";
-
-QString collectionFile() {
-    const QString folder = QCoreApplication::applicationDirPath() + "/sync_bench_data";
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/cards-%1-v%2.db").arg(kCards).arg(kDataVersion);
-    if (!QFileInfo::exists(path)) {
-        std::printf("generating %d cards...\n", kCards);
-        std::fflush(stdout);
-        const QString partial = path + ".partial";
-        QFile::remove(partial);
-        {
-            MyDatabase database(MyDatabase::constructDb(partial));
-            CollectionGenerator::generate(
-                database, {.cards = kCards,
-                           .seed = 42,
-                           .now = QDateTime(QDate(2026, 6, 1), QTime(0, 0), QTimeZone::utc())});
-            database.close();
-        }
-        QFile::rename(partial, path);
-    }
-    return path;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -128,7 +106,7 @@ double longestPause(Work work) {
 int main(int argc, char* argv[]) {
     LocalTimeZone::useCachedZone();
     QCoreApplication app(argc, argv);
-    const QString database = collectionFile();
+    const QString database = GeneratedCollection::file(kCards);
     const double megabytes = QFileInfo(database).size() / 1048576.0;
     std::printf("database: %d cards, %.1f MB\n", kCards, megabytes);
 
