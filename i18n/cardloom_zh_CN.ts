@@ -630,6 +630,10 @@
         <translation>@host 是未加密的 http 地址：账号和密码将以明文传输。服务器支持时，请使用 https。</translation>
     </message>
     <message>
+        <source>No backup in the cloud yet</source>
+        <translation>云端还没有备份</translation>
+    </message>
+    <message>
         <source>Restore this backup?</source>
         <translation>还原此备份？</translation>
     </message>

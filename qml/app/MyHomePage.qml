@@ -93,6 +93,8 @@ Item {
         Menu {
             id: homeMenu
             objectName: "homeMenu"
+            // Wide enough for the cloud backup's status, which changes while the menu exists.
+            width: Math.max(implicitWidth, cloudEntry.implicitWidth + leftPadding + rightPadding)
             background: PopupSurface {
                 implicitWidth: 200
                 implicitHeight: 48
@@ -108,21 +110,22 @@ Item {
                 id: cloudEntry
                 objectName: "cloudBackupEntry"
                 onTriggered: Navigation.toCloudSyncScreen()
-                // The entry carries the backup's status, red when it failed.
+                icon.source: "qrc:/Cardloom/icons/cloud-sync.svg"
+                icon.color: Theme.textColor
+                // The entry carries the backup's status, red when it failed. The label is drawn
+                // as the other entries draw theirs (a Label would take a smaller font).
                 contentItem: Row {
-                    spacing: 16
-                    IconImage {
+                    spacing: 6
+                    IconLabel {
                         anchors.verticalCenter: parent.verticalCenter
-                        source: "qrc:/Cardloom/icons/cloud-sync.svg"
-                        sourceSize.width: 24
-                        sourceSize.height: 24
+                        spacing: cloudEntry.spacing
+                        icon: cloudEntry.icon
+                        text: Tr.t("Cloud backup")
+                        font: cloudEntry.font
                         color: Theme.textColor
                     }
-                    Row {
+                    WSyncStatus {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 6
-                        Label { text: Tr.t("Cloud backup") }
-                        WSyncStatus {}
                     }
                 }
             }

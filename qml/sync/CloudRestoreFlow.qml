@@ -82,6 +82,14 @@ Item {
             wrapMode: Text.Wrap
             color: "red"
         }
+        Label {
+            objectName: "restoreListEmpty"
+            anchors.centerIn: parent
+            visible: !!flow.controller && !flow.controller.loading
+                     && flow.controller.error.length === 0 && listDialog.files.length === 0
+            text: Tr.t("No backup in the cloud yet")
+            color: Theme.secondaryTextColor
+        }
         ListView {
             id: list
             objectName: "restoreList"

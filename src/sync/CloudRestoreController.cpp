@@ -39,6 +39,11 @@ QCoro::Task<void> CloudRestoreController::loadFiles() {
     QList<CloudFile> files;
     QString error;
     try {
+        // A service whose start failed (the server was away) connects now, if it can.
+        co_await service->init();
+        if (!self) {
+            co_return;
+        }
         files = co_await service->listBackupFiles();
     } catch (const SyncException& e) {
         error = e.text();

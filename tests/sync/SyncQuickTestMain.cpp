@@ -5,6 +5,8 @@
 #include "SyncTestSupport.h"
 #include "WebDavServer.h"
 
+#include "shell/DataDirectory.h"
+#include "shell/FeatureToggle.h"
 #include "store/CardTables.h"
 #include "sync/BackupFileName.h"
 #include "sync/CloudBackup.h"
@@ -14,6 +16,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QtQuickTest>
 
@@ -44,6 +48,14 @@ public:
         }
         return names;
     }
+    // Removes every copy under the host's "cardloom" folder.
+    Q_INVOKABLE void removeCopies(const QString& host) {
+        const QString path = QUrl(host).path().mid(QStringLiteral("/dav/").size());
+        for (const QString& name : copies(host)) {
+            m_server.curl({QStringLiteral("-X"), QStringLiteral("DELETE"),
+                           m_server.address(path + QStringLiteral("/cardloom/") + name)});
+        }
+    }
     // Another device's copy holding cards with these titles, taken `secondsFromNow` from now.
     Q_INVOKABLE QString uploadOtherCopy(const QString& host, const QStringList& titles,
                                         int secondsFromNow) {
@@ -59,8 +71,30 @@ public:
         }
         return name;
     }
+    // Runs the views as on an Apple system ("macos"), where the cloud container is offered,
+    // or as built (empty).
+    Q_INVOKABLE void setPlatform(const QString& name) {
+        FeatureToggle::setPlatformForTesting(
+            name.isEmpty() ? std::nullopt : FeatureToggle::platformFromName(name));
+    }
+    // The copies in the cloud container (our folder layer of it).
+    Q_INVOKABLE QStringList containerCopies() const {
+        return QDir(containerPath() + QStringLiteral("/Backups"))
+            .entryList(QDir::Files, QDir::Name);
+    }
+    // The container cannot be reached: its folder is a file.
+    Q_INVOKABLE void breakContainer() {
+        QDir(containerPath()).removeRecursively();
+        QFile file(containerPath());
+        if (!file.open(QIODevice::WriteOnly)) {
+            qWarning("Cannot block the container folder");
+        }
+    }
     // Backup off, no settings, nothing recorded: as on a fresh installation.
     Q_INVOKABLE void reset() {
+        setPlatform({});
+        QFile::remove(containerPath());
+        QDir(containerPath()).removeRecursively();
         SyncService* service = CloudBackup::instance()->service();
         // What an earlier test started finishes first.
         QDeadlineTimer deadline(30000);
@@ -86,6 +120,10 @@ public:
     }
 
 private:
+    static QString containerPath() {
+        return DataDirectory::filePath(QStringLiteral("cloud-container"));
+    }
+
     WebDavServer& m_server;
     int m_folders = 0;
 };

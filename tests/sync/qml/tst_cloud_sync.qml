@@ -272,6 +272,76 @@ TestCase {
         compare(CloudBackup.status, "connected")
     }
 
+    function test_emptyCloudSaysSo() {
+        const host = SyncTest.freshHost()
+        openScreen()
+        switchOnWebdav()
+        fillForm(host, SyncTest.user(), SyncTest.password())
+        click(find("webdavSaveButton", screen))
+        tryVerify(() => SyncTest.copies(host).length === 1, 10000)
+        SyncTest.removeCopies(host)
+        compare(SyncTest.copies(host), [])
+
+        click(find("restoreBackupEntry", screen))
+        const list = find("restoreListDialog")
+        tryCompare(list, "opened", true)
+        tryCompare(find("restoreListEmpty"), "visible", true, 5000)
+        compare(find("restoreListError").visible, false)
+        list.close()
+        tryCompare(list, "visible", false)
+    }
+
+    SignalSpy {
+        id: waitingSpy
+        signalName: "waitingChanged"
+    }
+
+    // On Apple systems the dialog offers the cloud container too (here our folder layer of
+    // it): chosen, it is tested, backup goes on and the first copy is awaited.
+    function test_cloudContainerChosen() {
+        SyncTest.setPlatform("macos")
+        openScreen()
+        waitingSpy.target = screen.sync
+        waitingSpy.clear()
+        click(find("enableSwitch", screen))
+        const dialog = find("backupTypeDialog", screen)
+        tryCompare(dialog, "opened", true)
+        click(find("chooseICloud", screen))
+        tryCompare(dialog, "visible", false, 15000)
+        // The waiting dialog came and went, and the copy it waited for is there.
+        compare(waitingSpy.count, 2)
+        compare(find("initialBackupDialog", screen).visible, false)
+        const copies = SyncTest.containerCopies()
+        compare(copies.length, 1)
+        verify(/^cardloom_\d{12}_mac\.db$/.test(copies[0]), copies[0])
+
+        compare(CloudBackup.enabled, true)
+        compare(CloudBackup.status, "connected")
+        compare(TestData.preference("sync_type"), "icloud")
+        compare(find("syncTypeName", screen).text, "ICloud")
+        compare(find("iCloudState", screen).text, "ICloud connected")
+        compare(find("webdavForm", screen).visible, false)
+    }
+
+    function test_cloudContainerUnreachable() {
+        SyncTest.setPlatform("macos")
+        SyncTest.breakContainer()
+        openScreen()
+        click(find("enableSwitch", screen))
+        const dialog = find("backupTypeDialog", screen)
+        tryCompare(dialog, "opened", true)
+        click(find("chooseICloud", screen))
+        // The storage's own text; the dialog stays for another choice and backup stays off.
+        tryVerify(() => messageText().indexOf("cloud folder") >= 0, 5000, messageText())
+        compare(dialog.opened, true)
+        compare(CloudBackup.enabled, false)
+        compare(CloudBackup.status, "unconnected")
+        compare(SyncTest.containerCopies(), [])
+        click(find("backupTypeCancel", screen))
+        tryCompare(dialog, "visible", false)
+        compare(find("enableSwitch", screen).checked, false)
+    }
+
     function test_chineseTexts() {
         const host = SyncTest.freshHost()
         Language.changeLanguage("中文")
