@@ -1,6 +1,6 @@
 #include "sync/CloudSyncController.h"
 
-#include "app/UserMessages.h"
+#include "shell/UserMessages.h"
 #include "shell/FeatureToggle.h"
 #include "sync/CloudBackup.h"
 #include "sync/ICloudSync.h"

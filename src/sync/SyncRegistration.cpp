@@ -1,6 +1,6 @@
 #include "sync/SyncRegistration.h"
 
-#include "app/UserMessages.h"
+#include "shell/UserMessages.h"
 #include "shell/DataDirectory.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
