@@ -20,6 +20,11 @@ struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
+// Folder addresses end in "/": some servers redirect or refuse them without it.
+QString folderName(const QString& name) {
+    return name.isEmpty() || name.endsWith(u'/') ? name : name + u'/';
+}
+
 }  // namespace
 
 WebDavClient::WebDavClient(const QUrl& base, const QString& user, const QString& password,
@@ -83,20 +88,14 @@ QCoro::Task<WebDavResponse> WebDavClient::options(QString name) {
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::mkcol(QString name) {
-    QString folder = name;
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) {
-        folder += u'/';
-    }
+    const QString folder = folderName(name);
     const QNetworkRequest request = requestFor(urlOf(folder));
     QNetworkReply* reply = m_network.sendCustomRequest(request, "MKCOL");
     co_return co_await finish(reply, "MKCOL");
 }
 
 QCoro::Task<WebDavResponse> WebDavClient::propfind(QString name) {
-    QString folder = name;
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) {
-        folder += u'/';
-    }
+    const QString folder = folderName(name);
     QNetworkRequest request = requestFor(urlOf(folder));
     request.setRawHeader("Depth", "1");
     request.setHeader(QNetworkRequest::ContentTypeHeader,

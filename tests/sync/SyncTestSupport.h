@@ -89,6 +89,17 @@ inline void addCards(MyDatabase& db, const QStringList& titles) {
     }
 }
 
+// Keeps `shown` equal to the sorted titles of the database's cards, as a list on screen would.
+inline Subscription watchTitles(MyDatabase& db, QStringList& shown) {
+    return CardTables(db).watchListMetaCards([&shown](QList<MetaCardRow> rows) {
+        shown.clear();
+        for (const MetaCardRow& row : rows) {
+            shown.append(row.title);
+        }
+        shown.sort();
+    });
+}
+
 // A database file of this program holding cards with these titles and, when `padding` is
 // given, that many more bytes in a table of its own (a large file).
 inline void makeDatabase(const QString& path, const QStringList& titles, qint64 padding = 0) {

@@ -559,14 +559,7 @@ void SyncServiceTest::restoreReplacesTheDatabase() {
     CloudDevice mine(*m_secrets, m_cloudDir->path());
     addCards(*mine.database, {QStringLiteral("mine")});
     QStringList shown;
-    Subscription watch =
-        CardTables(*mine.database).watchListMetaCards([&](QList<MetaCardRow> rows) {
-            shown.clear();
-            for (const MetaCardRow& row : rows) {
-                shown.append(row.title);
-            }
-            shown.sort();
-        });
+    Subscription watch = watchTitles(*mine.database, shown);
     QCOMPARE(shown, QStringList{"mine"});
     await(mine.service->init());
     QSignalSpy statuses(mine.service.get(), &SyncService::syncStatusChanged);

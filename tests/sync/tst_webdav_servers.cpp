@@ -299,14 +299,7 @@ void WebDavServersTest::restoreChosenCopy() {
     WebDavDevice mine(*m_secrets);
     addCards(*mine.database, {QStringLiteral("mine")});
     QStringList shown;
-    Subscription watch =
-        CardTables(*mine.database).watchListMetaCards([&](QList<MetaCardRow> rows) {
-            shown.clear();
-            for (const MetaCardRow& row : rows) {
-                shown.append(row.title);
-            }
-            shown.sort();
-        });
+    Subscription watch = watchTitles(*mine.database, shown);
     QVERIFY(mine.connect(settingsFor(host)));
     const QList<CloudFile> files = await(mine.service->listBackupFiles());
     QCOMPARE(files.size(), 2);
