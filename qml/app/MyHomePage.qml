@@ -144,6 +144,8 @@ Item {
         controller: searchController
         bottomInset: 36  // the Add button rises above the bottom bar
         leadingInset: menuButton.x + menuButton.width + 8
+        // The cloud backup's status; a tap restores a copy from the cloud.
+        trailing: CloudSyncStatusButton {}
     }
 
     // The search key opens the bar while the home page is the current screen.
@@ -151,13 +153,6 @@ Item {
         sequence: "Meta+K"
         enabled: Router.currentRoute === "/" && page.visible
         onActivated: searchBar.focusField()
-    }
-
-    // The cloud backup's button at the top right, until the search bar carries it.
-    CloudSyncStatusButton {
-        x: page.width - width - 8
-        y: 8
-        z: 1
     }
 
     // The cloud backup starts with the home page.

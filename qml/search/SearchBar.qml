@@ -15,6 +15,8 @@ Item {
     // left of the bar (for what floats beside it).
     property real bottomInset: 8
     property real leadingInset: 8
+    // Buttons of the page in the bar, before its own (the home page's cloud backup button).
+    property alias trailing: trailingRow.data
 
     readonly property bool isOpen: !!controller && controller.open
     readonly property alias field: field
@@ -105,7 +107,7 @@ Item {
             id: field
             objectName: "searchField"
             anchors.left: back.right
-            anchors.right: action.left
+            anchors.right: trailingRow.left
             anchors.leftMargin: bar.showBack ? 0 : 12
             anchors.verticalCenter: parent.verticalCenter
             placeholderText: Tr.t("Search Cardloom")
@@ -150,6 +152,12 @@ Item {
             }
         }
 
+        Row {
+            id: trailingRow
+            anchors.right: action.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
         ToolButton {
             id: action
             objectName: "searchActionButton"
@@ -169,7 +177,7 @@ Item {
         }
 
         BusyIndicator {
-            anchors.right: action.left
+            anchors.right: trailingRow.left
             anchors.verticalCenter: parent.verticalCenter
             width: 24
             height: 24

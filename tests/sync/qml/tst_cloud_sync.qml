@@ -226,6 +226,9 @@ TestCase {
         compare(CloudBackup.status, "unset")
         compare(find("webdavForm", screen).visible, false)
         compare(TestData.preference("sync_enable"), false)
+        // Nor does the search bar offer the restore any more.
+        leaveScreen()
+        compare(find("cloudSyncStatusButton", find("homeSearchBar")).visible, false)
     }
 
     function test_newerCopyAndRestore() {
@@ -238,8 +241,8 @@ TestCase {
         tryVerify(() => SyncTest.copies(host).length === 1, 10000)
         leaveScreen()
 
-        // The home page's button shows the backup, amber once another device's copy is newer.
-        const button = find("cloudSyncStatusButton")
+        // The search bar's button shows the backup, amber once another device's copy is newer.
+        const button = find("cloudSyncStatusButton", find("homeSearchBar"))
         tryCompare(button, "visible", true)
         // Named a second on: newer than this device's upload, older than its next one.
         const other = SyncTest.uploadOtherCopy(host, ["From the phone", "Second"], 1)
