@@ -133,6 +133,9 @@ QCoro::Task<void> SyncService::init() {
             co_return;
         }
         m_starting = false;
+        if (!isSyncEnable()) {
+            co_return;  // switched off meanwhile
+        }
         if (failure) {
             logger.error(QStringLiteral("init sync service error"),
                          {{QStringLiteral("error"), errorText(failure)}});
@@ -215,13 +218,15 @@ QCoro::Task<void> SyncService::backupDatabaseIfEnable() {
         if (!self) {
             co_return;
         }
+        // Backup switched off meanwhile keeps its status unset.
+        const bool showStatus = m_status != SyncStatus::syncing && isSyncEnable();
         if (failure) {
-            if (m_status != SyncStatus::syncing) {
+            if (showStatus) {
                 setSyncStatus(SyncStatus::unconnected);
             }
             logger.error(QStringLiteral("backupDatabase failed: ") + errorText(failure));
             emit errorMessage(syncText(kBackupFailedMessage));
-        } else if (m_status != SyncStatus::syncing) {
+        } else if (showStatus) {
             setSyncStatus(SyncStatus::connected);
         }
     } while (m_uploadAgain && isSyncEnable() && m_status != SyncStatus::syncing &&
@@ -330,6 +335,9 @@ QCoro::Task<bool> SyncService::saveWebdavConfigAndConnect(WebdavSyncConfig confi
     }
     if (!self) {
         co_return false;
+    }
+    if (!isSyncEnable()) {
+        co_return false;  // switched off meanwhile: the status stays unset
     }
     if (failure) {
         setSyncStatus(SyncStatus::unconnected);

@@ -106,6 +106,8 @@ private slots:
     void syncTypeByPlatform_data();
     void syncTypeByPlatform();
     void switchingOffClearsStatus();
+    void switchingOffDuringAnUploadKeepsItUnset_data();
+    void switchingOffDuringAnUploadKeepsItUnset();
     void startConnectsChecksAndSchedulesOnce();
     void startWithoutSettingsDoesNothing();
     void startFailureIsReportedAndRetried();
@@ -220,6 +222,28 @@ void SyncServiceTest::switchingOffClearsStatus() {
     QVERIFY(!device.service->isSyncEnable());
     QCOMPARE(device.preferences->getBool(SyncService::kEnableKey), std::optional<bool>(false));
     QCOMPARE(statuses.size(), 2);
+}
+
+void SyncServiceTest::switchingOffDuringAnUploadKeepsItUnset_data() {
+    QTest::addColumn<bool>("uploadFails");
+    QTest::newRow("upload succeeds") << false;
+    QTest::newRow("upload fails") << true;
+}
+
+void SyncServiceTest::switchingOffDuringAnUploadKeepsItUnset() {
+    QFETCH(bool, uploadFails);
+    CloudDevice device(*m_secrets, m_cloudDir->path());
+    await(device.service->init());
+    Gate gate;
+    device.testCloud().uploadGate = &gate;
+    device.testCloud().failUploads = uploadFails;
+    auto upload = device.service->backupDatabaseIfEnable();
+    QVERIFY(device.service->isUploading());
+    device.service->setSyncEnable(false);
+    gate.open();
+    await(std::move(upload));
+    // The end of the upload does not bring back a status nobody asked for.
+    QCOMPARE(device.service->syncStatus(), SyncStatus::unset);
 }
 
 void SyncServiceTest::startConnectsChecksAndSchedulesOnce() {
