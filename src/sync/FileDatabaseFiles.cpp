@@ -60,10 +60,7 @@ QCoro::Task<void> FileDatabaseFiles::replaceDatabaseByBytes(QByteArray bytes) {
             MyDatabase probe(MyDatabase::constructDb(m_path));
             CardTables(probe).hasDuplicatedTitle(QStringLiteral("1"), QStringLiteral("1"));
         }
-        m_database->notifyTablesChanged(Table::MetaCardRows | Table::MetaCardTrashRows |
-                                        Table::TagRows | Table::MetaCardTagRows | Table::EdgeRows |
-                                        Table::ReferenceRows | Table::ProjectRows |
-                                        Table::MetaCardProjectRows | Table::ConfigRows);
+        m_database->notifyEveryTableChanged();
     }
     co_return;
 }
