@@ -30,8 +30,16 @@ void ensureWatchedMap() {
     if (s.watching) {
         return;
     }
-    s.subscription = configRepository().watchListConfig(
-        [](QHash<QString, QString> values) { state().values = std::move(values); });
+    // A change that did not come through `set` (the database file was replaced) raises `watch`
+    // too, so that the pinned lists are shown again.
+    s.subscription = configRepository().watchListConfig([](QHash<QString, QString> values) {
+        State& current = state();
+        const bool changed = current.watching && values != current.values;
+        current.values = std::move(values);
+        if (changed) {
+            current.watch.increment();
+        }
+    });
     s.watching = true;
 }
 

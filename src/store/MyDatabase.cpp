@@ -50,6 +50,16 @@ void MyDatabase::write(const QByteArray& sql, Tables tables, const CardChanges& 
     notifyCardsChanged(tables, changes);
 }
 
+void MyDatabase::replaceFile(const std::function<void()>& replace) {
+    if (m_transactionDepth > 0 || (m_connection->isOpen() && m_connection->inTransaction())) {
+        throw StoreError(
+            QStringLiteral("The database file cannot be replaced during a transaction"));
+    }
+    close();
+    replace();
+    m_hub.notify(everyTable(), CardChanges::everything());
+}
+
 void MyDatabase::vacuum() {
     m_connection->execute("VACUUM");
 }

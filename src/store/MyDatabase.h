@@ -46,6 +46,11 @@ public:
     sql::Connection& connection() { return *m_connection; }
     // Closes the connection; the next statement opens the file again.
     void close();
+    // Puts another file under the connection: closes it, runs `replace` (which puts the new file
+    // at the connection's path), and runs every watched read again, whatever table it reads, on
+    // what the path now holds. Refused inside a transaction. When `replace` fails, nothing is
+    // announced and the next statement opens the path as `replace` left it.
+    void replaceFile(const std::function<void()>& replace);
 
     template <class T>
     using Sink = std::function<void(T)>;
