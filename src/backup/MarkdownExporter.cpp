@@ -1,0 +1,303 @@
+#include "backup/MarkdownExporter.h"
+
+#include "backup/CardToMarkdown.h"
+#include "backup/FilePlatform.h"
+#include "backup/SiblingFile.h"
+#include "backup/TempFiles.h"
+#include "backup/TimestampString.h"
+#include "shell/FeatureToggle.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// zlib's default level, as common archivers use it (libzip's own default is the slowest, 9).
+constexpr zip_uint32_t kLevel = 6;
+
+// The data of one entry, made when libzip first asks for it and dropped when it is written.
+struct Entry {
+    const MetaCard* card = nullptr;
+    QByteArray text;
+    bool made = false;
+    qint64 offset = 0;
+    zip_error_t error;
+    std::function<void()> written;
+
+    void make() {
+        if (!made) {
+            text = CardToMarkdown::contentUtf8(*card);
+            made = true;
+        }
+    }
+    void drop() {
+        text = QByteArray();
+        made = false;
+    }
+};
+
+zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* entry = static_cast<Entry*>(state);
+    try {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                entry->make();
+                entry->offset = 0;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                const qint64 left = entry->text.size() - entry->offset;
+                const qint64 n = std::min<qint64>(left, qint64(length));
+                std::memcpy(data, entry->text.constData() + entry->offset, size_t(n));
+                entry->offset += n;
+                return n;
+            }
+            case ZIP_SOURCE_CLOSE:
+                entry->drop();
+                if (entry->written) {
+                    entry->written();
+                }
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* stat = static_cast<zip_stat_t*>(data);
+                zip_stat_init(stat);
+                entry->make();
+                stat->size = zip_uint64_t(entry->text.size());
+                stat->valid |= ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&entry->error, data, length);
+            case ZIP_SOURCE_FREE:
+                zip_error_fini(&entry->error);
+                delete entry;
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                      ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                      ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            default:
+                zip_error_set(&entry->error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    } catch (...) {
+        zip_error_set(&entry->error, ZIP_ER_MEMORY, 0);
+        return -1;
+    }
+}
+
+QString zipMessage(zip_error_t* error) {
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+// The "extended timestamp" extra field with the modification time alone: it keeps whole
+// seconds, where the entry's own DOS time counts in steps of two.
+void setExactTime(zip_t* archive, zip_uint64_t index, qint64 seconds) {
+    if (seconds < 0 || seconds > 0x7fffffff) {
+        return;
+    }
+    const auto value = quint32(seconds);
+    const zip_uint8_t field[5] = {1, zip_uint8_t(value), zip_uint8_t(value >> 8),
+                                  zip_uint8_t(value >> 16), zip_uint8_t(value >> 24)};
+    zip_file_extra_field_set(archive, index, 0x5455, ZIP_EXTRA_FIELD_NEW, field, sizeof field,
+                             ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
+}
+
+// An archive without entries: only the end of its central directory.
+void writeEmptyArchive(const QString& path) {
+    static const char kEnd[22] = {'P', 'K', 5, 6};
+    SiblingFile file(path);
+    file.write(QByteArrayView(kEnd, sizeof kEnd));
+    file.commit();
+}
+
+void syncWritten(const QString& path) {
+    QFile written(path);
+    if (written.open(QIODevice::ReadWrite)) {
+        FileSync::syncFile(written);
+    }
+    FileSync::syncFolder(QFileInfo(path).absolutePath());
+}
+
+}  // namespace
+
+QStringList MarkdownExporter::entryNames(const QList<MetaCard>& cards) {
+    QStringList names;
+    names.reserve(cards.size());
+    QSet<QString> taken;
+    taken.reserve(cards.size());
+    for (const MetaCard& card : cards) {
+        QString name = CardToMarkdown::title(card);
+        if (taken.contains(name.toCaseFolded())) {
+            const QString stem = name.chopped(3);  // ".md"
+            for (int n = 2;; ++n) {
+                name = stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").md");
+                if (!taken.contains(name.toCaseFolded())) {
+                    break;
+                }
+            }
+        }
+        taken.insert(name.toCaseFolded());
+        names.append(name);
+    }
+    return names;
+}
+
+void MarkdownExporter::generateMarkdownZip(const QList<MetaCard>& cards, const QString& path,
+                                           const Progress& progress) {
+    if (cards.isEmpty()) {
+        writeEmptyArchive(path);
+        if (progress) {
+            progress(0, 0);
+        }
+        return;
+    }
+    const QStringList names = entryNames(cards);
+    int code = 0;
+    const QByteArray file = QFile::encodeName(path);
+    zip_t* archive = zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString message = zipMessage(&error);
+        zip_error_fini(&error);
+        throw FileError(path + QStringLiteral(": ") + message);
+    }
+    auto fail = [&](const QString& message) {
+        zip_discard(archive);
+        throw FileError(path + QStringLiteral(": ") + message);
+    };
+    qsizetype done = 0;
+    const qsizetype all = cards.size();
+    for (qsizetype i = 0; i < all; ++i) {
+        auto* entry = new Entry;
+        entry->card = &cards[i];
+        zip_error_init(&entry->error);
+        if (progress) {
+            entry->written = [&progress, &done, all] { progress(++done, all); };
+        }
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_function_create(&entryCallback, entry, &error);
+        if (!source) {
+            zip_error_fini(&entry->error);
+            delete entry;
+            const QString message = zipMessage(&error);
+            zip_error_fini(&error);
+            fail(message);
+        }
+        const QByteArray name = names[i].toUtf8();
+        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            fail(zipMessage(zip_get_error(archive)));
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kLevel);
+        if (const std::optional<QDateTime> time = CardToMarkdown::time(cards[i])) {
+            const qint64 seconds = time->toSecsSinceEpoch();
+            zip_file_set_mtime(archive, zip_uint64_t(index), time_t(seconds), 0);
+            setExactTime(archive, zip_uint64_t(index), seconds);
+        }
+    }
+    // Everything is written here, entry by entry, into a new file that takes the place of
+    // `path` once complete.
+    if (zip_close(archive) != 0) {
+        fail(zipMessage(zip_get_error(archive)));
+    }
+    syncWritten(path);
+}
+
+void MarkdownExporter::exportArchive(const QList<MetaCard>& cards, FilePlatform& platform,
+                                     QObject* context, Progress progress,
+                                     std::function<void(ExportOutcome)> done) {
+    // Builds the archive at `path` on a thread of its own; progress is read from a counter on a
+    // timer, so the user-interface thread gets one call per tick however fast cards go by.
+    auto build = [cards, context, progress, done](const QString& path,
+                                                  std::function<void(ExportOutcome)> then) {
+        struct Shared {
+            std::atomic<qsizetype> done{0};
+            std::atomic<bool> finished{false};
+            QString failure;
+        };
+        auto shared = std::make_shared<Shared>();
+        const qsizetype all = cards.size();
+        auto* timer = new QTimer(context);
+        timer->setInterval(50);
+        QThread* thread = QThread::create([cards, path, shared] {
+            try {
+                MarkdownExporter::generateMarkdownZip(
+                    cards, path, [&shared](qsizetype n, qsizetype) { shared->done = n; });
+            } catch (const std::exception& error) {
+                shared->failure = QString::fromUtf8(error.what());
+            }
+            shared->finished = true;
+        });
+        auto report = [shared, all, progress] {
+            if (progress) {
+                progress(shared->done, all);
+            }
+        };
+        QObject::connect(timer, &QTimer::timeout, context, report);
+        QObject::connect(
+            thread, &QThread::finished, context, [thread, timer, shared, path, report, then] {
+                timer->deleteLater();
+                thread->deleteLater();
+                report();
+                if (!shared->failure.isEmpty()) {
+                    qWarning("Markdown export failed: %s", qPrintable(shared->failure));
+                    then({ExportOutcome::Kind::Failed, {}, shared->failure});
+                    return;
+                }
+                then({ExportOutcome::Kind::Saved, path, {}});
+            });
+        // The program waits for the archive rather than end the thread under it.
+        thread->setParent(context);
+        QObject::connect(context, &QObject::destroyed, thread, [thread] { thread->wait(); });
+        if (progress) {
+            progress(0, all);
+        }
+        timer->start();
+        thread->start();
+    };
+
+    const QString name = markdownArchiveName();
+    if (FeatureToggle::isMobile()) {
+        QString path;
+        try {
+            path = TempFiles::pathOf(name);
+        } catch (const FileError& error) {
+            done({ExportOutcome::Kind::Failed, {}, error.message()});
+            return;
+        }
+        build(path, [&platform, done](ExportOutcome outcome) {
+            if (outcome.kind != ExportOutcome::Kind::Saved) {
+                done(outcome);
+                return;
+            }
+            platform.shareFile(outcome.path, [outcome, done] {
+                done({ExportOutcome::Kind::Shared, outcome.path, {}});
+            });
+        });
+        return;
+    }
+    if (!FeatureToggle::isDesktop()) {
+        done({ExportOutcome::Kind::Unsupported, {}, {}});
+        return;
+    }
+    platform.selectSaveFilePath(name, [build, done](std::optional<QString> chosen) {
+        if (!chosen) {
+            done({ExportOutcome::Kind::Cancelled, {}, {}});
+            return;
+        }
+        build(FilePlatform::localPathOf(*chosen), done);
+    });
+}
