@@ -21,3 +21,6 @@ int runDump(const QStringList& args);
 int runStats(const QStringList& args);
 int runSearch(const QStringList& args);
 int runCloud(const QStringList& args);
+int runBackup(const QStringList& args);
+int runRestore(const QStringList& args);
+int runExportMarkdown(const QStringList& args);

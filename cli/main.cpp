@@ -53,6 +53,18 @@ const CliCommand kCommands[] = {
      "                     upload a copy of FILE, then replace FILE by the copy NAME\n"
      "                     (the password: CARDLOOM_WEBDAV_PASSWORD, else the secret store)",
      runCloud},
+    {"backup",
+     "backup --db FILE --out PATH\n"
+     "                     write a consistent copy of a database, even one in use",
+     runBackup},
+    {"restore",
+     "restore --db FILE --from BACKUP\n"
+     "                     replace a database by a backup, with the app's checks",
+     runRestore},
+    {"export-md",
+     "export-md --db FILE --out ARCHIVE.zip\n"
+     "                     write every card as a Markdown file into one ZIP archive",
+     runExportMarkdown},
 };
 
 void printUsage(FILE* out) {
