@@ -657,5 +657,13 @@
         <source>Nothing found</source>
         <translation>没有找到</translation>
     </message>
+    <message>
+        <source>This backup comes from a newer version of Cardloom. Update Cardloom to restore it.</source>
+        <translation>此备份来自更新版本的卡织，请先更新卡织再还原。</translation>
+    </message>
+    <message>
+        <source>Restoring failed, your cards are unchanged</source>
+        <translation>还原失败，你的卡片没有改变</translation>
+    </message>
 </context>
 </TS>

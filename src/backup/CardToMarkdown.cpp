@@ -1,18 +1,37 @@
 #include "backup/CardToMarkdown.h"
 
-QString CardToMarkdown::title(const MetaCard& card) {
-    const QString& full = card.title;
-    const bool cut = full.size() > kTitleLength;
-    qsizetype length = cut ? kTitleLength : full.size();
-    if (cut && full.at(length - 1).isHighSurrogate()) {
+namespace {
+
+// The first `length` code units of `text`, one less when the last would be the first half of a
+// character written as two.
+QStringView cutAt(QStringView text, qsizetype length) {
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()) {
         --length;
     }
-    QString name = full.left(length);
-    name.replace(QLatin1Char('/'), QLatin1Char(':'));
-    if (cut) {
-        name += QStringLiteral("...");
+    return text.left(length);
+}
+
+}  // namespace
+
+QString CardToMarkdown::fileName(const QString& title, const QString& ending) {
+    bool cut = title.size() > kTitleLength;
+    QStringView kept = cutAt(title, kTitleLength);
+    auto name = [&] {
+        QString out = kept.toString();
+        out.replace(QLatin1Char('/'), QLatin1Char(':'));
+        return out + (cut ? QStringLiteral("...") : QString()) + ending;
+    };
+    QString result = name();
+    while (result.toUtf8().size() > kNameBytes && !kept.isEmpty()) {
+        cut = true;
+        kept = cutAt(kept, kept.size() - 1);
+        result = name();
     }
-    return name + QStringLiteral(".md");
+    return result;
+}
+
+QString CardToMarkdown::title(const MetaCard& card) {
+    return fileName(card.title, QStringLiteral(".md"));
 }
 
 QString CardToMarkdown::referenceCards(const QStringList& names) {

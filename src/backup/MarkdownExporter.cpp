@@ -25,11 +25,13 @@ namespace {
 // zlib's default level, as common archivers use it (libzip's own default is the slowest, 9).
 constexpr zip_uint32_t kLevel = 6;
 
-// The data of one entry, made when libzip first asks for it and dropped when it is written.
+// The data of one entry, made when libzip first asks for it and dropped once it is written; its
+// size is kept for libzip's later questions, so no written entry is ever made again.
 struct Entry {
     const MetaCard* card = nullptr;
     QByteArray text;
     bool made = false;
+    qint64 size = -1;
     qint64 offset = 0;
     zip_error_t error;
     std::function<void()> written;
@@ -37,6 +39,7 @@ struct Entry {
     void make() {
         if (!made) {
             text = CardToMarkdown::contentUtf8(*card);
+            size = text.size();
             made = true;
         }
     }
@@ -70,8 +73,10 @@ zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_sour
             case ZIP_SOURCE_STAT: {
                 auto* stat = static_cast<zip_stat_t*>(data);
                 zip_stat_init(stat);
-                entry->make();
-                stat->size = zip_uint64_t(entry->text.size());
+                if (entry->size < 0) {
+                    entry->make();
+                }
+                stat->size = zip_uint64_t(entry->size);
                 stat->valid |= ZIP_STAT_SIZE;
                 return sizeof(zip_stat_t);
             }
@@ -137,14 +142,8 @@ QStringList MarkdownExporter::entryNames(const QList<MetaCard>& cards) {
     taken.reserve(cards.size());
     for (const MetaCard& card : cards) {
         QString name = CardToMarkdown::title(card);
-        if (taken.contains(name.toCaseFolded())) {
-            const QString stem = name.chopped(3);  // ".md"
-            for (int n = 2;; ++n) {
-                name = stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").md");
-                if (!taken.contains(name.toCaseFolded())) {
-                    break;
-                }
-            }
+        for (int n = 2; taken.contains(name.toCaseFolded()); ++n) {
+            name = CardToMarkdown::fileName(card.title, QStringLiteral(" (%1).md").arg(n));
         }
         taken.insert(name.toCaseFolded());
         names.append(name);
