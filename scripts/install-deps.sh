@@ -16,7 +16,7 @@ packages=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qtcharts qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtquick-shapes
-  libsqlite3-dev sqlite3 libzip-dev zipcmp zipmerge ziptool zip unzip qtkeychain-qt6-dev libsecret-1-0
+  libsqlite3-dev sqlite3 libzip-dev zlib1g-dev zipcmp zipmerge ziptool zip unzip qtkeychain-qt6-dev libsecret-1-0
   qcoro-qt6-dev libmd4c-dev
   python3-fonttools tzdata
   xvfb xauth fonts-wqy-microhei

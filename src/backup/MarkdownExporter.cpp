@@ -8,9 +8,11 @@
 #include "shell/FeatureToggle.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -23,28 +25,78 @@
 namespace {
 
 // zlib's default level, as common archivers use it (libzip's own default is the slowest, 9).
-constexpr zip_uint32_t kLevel = 6;
+constexpr int kLevel = 6;
 
-// The data of one entry, made when libzip first asks for it and dropped once it is written; its
-// size is kept for libzip's later questions, so no written entry is ever made again.
-struct Entry {
-    const MetaCard* card = nullptr;
-    QByteArray text;
-    bool made = false;
-    qint64 size = -1;
-    qint64 offset = 0;
-    zip_error_t error;
-    std::function<void()> written;
-
-    void make() {
-        if (!made) {
-            text = CardToMarkdown::contentUtf8(*card);
-            size = text.size();
-            made = true;
+// One deflate stream for the whole archive, started afresh for each entry: libzip would set one
+// up and tear it down for every entry, which for many short entries costs more than compressing
+// them.
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK) {
+            throw FileError(QStringLiteral("Cannot start compressing"));
         }
     }
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // The raw deflate data of `text`, into `out`.
+    void compress(const QByteArray& text, QByteArray& out) {
+        deflateReset(&m_stream);
+        out.resize(qsizetype(deflateBound(&m_stream, uLong(text.size()))));
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+        m_stream.avail_in = uInt(text.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END) {
+            throw FileError(QStringLiteral("Compressing failed"));
+        }
+        out.resize(qsizetype(m_stream.total_out));
+    }
+
+private:
+    z_stream m_stream{};
+};
+
+// What the entries of one archive share (libzip asks an entry for its error right after the
+// call that failed).
+struct Archive {
+    Deflater deflater;
+    zip_error_t error;
+    const MarkdownExporter::Progress* progress = nullptr;
+    qsizetype done = 0;
+    qsizetype all = 0;
+};
+
+// One entry, made when libzip first asks for it: the card's text, compressed at once, so that
+// libzip only copies it into the archive. Dropped once written; its sizes and checksum are kept
+// for libzip's later questions, so no written entry is ever made again. At most the text and
+// its compressed form of one entry are held at a time.
+struct Entry {
+    Archive* archive = nullptr;
+    const MetaCard* card = nullptr;
+    QByteArray compressed;
+    bool made = false;
+    qint64 size = -1;
+    qint64 compressedSize = 0;
+    quint32 crc = 0;
+    qint64 offset = 0;
+
+    void make() {
+        if (made) {
+            return;
+        }
+        const QByteArray text = CardToMarkdown::contentUtf8(*card);
+        size = text.size();
+        crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(text.constData()), uInt(size)));
+        archive->deflater.compress(text, compressed);
+        compressedSize = compressed.size();
+        made = true;
+    }
     void drop() {
-        text = QByteArray();
+        compressed = QByteArray();
         made = false;
     }
 };
@@ -58,18 +110,21 @@ zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_sour
                 entry->offset = 0;
                 return 0;
             case ZIP_SOURCE_READ: {
-                const qint64 left = entry->text.size() - entry->offset;
+                const qint64 left = entry->compressed.size() - entry->offset;
                 const qint64 n = std::min<qint64>(left, qint64(length));
-                std::memcpy(data, entry->text.constData() + entry->offset, size_t(n));
+                std::memcpy(data, entry->compressed.constData() + entry->offset, size_t(n));
                 entry->offset += n;
                 return n;
             }
-            case ZIP_SOURCE_CLOSE:
+            case ZIP_SOURCE_CLOSE: {
                 entry->drop();
-                if (entry->written) {
-                    entry->written();
+                Archive& archive = *entry->archive;
+                ++archive.done;
+                if (*archive.progress) {
+                    (*archive.progress)(archive.done, archive.all);
                 }
                 return 0;
+            }
             case ZIP_SOURCE_STAT: {
                 auto* stat = static_cast<zip_stat_t*>(data);
                 zip_stat_init(stat);
@@ -77,13 +132,17 @@ zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_sour
                     entry->make();
                 }
                 stat->size = zip_uint64_t(entry->size);
-                stat->valid |= ZIP_STAT_SIZE;
+                stat->comp_size = zip_uint64_t(entry->compressedSize);
+                stat->crc = entry->crc;
+                stat->comp_method = ZIP_CM_DEFLATE;
+                stat->encryption_method = ZIP_EM_NONE;
+                stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                               ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
                 return sizeof(zip_stat_t);
             }
             case ZIP_SOURCE_ERROR:
-                return zip_error_to_data(&entry->error, data, length);
+                return zip_error_to_data(&entry->archive->error, data, length);
             case ZIP_SOURCE_FREE:
-                zip_error_fini(&entry->error);
                 delete entry;
                 return 0;
             case ZIP_SOURCE_SUPPORTS:
@@ -91,11 +150,11 @@ zip_int64_t entryCallback(void* state, void* data, zip_uint64_t length, zip_sour
                                                       ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                                       ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
             default:
-                zip_error_set(&entry->error, ZIP_ER_OPNOTSUPP, 0);
+                zip_error_set(&entry->archive->error, ZIP_ER_OPNOTSUPP, 0);
                 return -1;
         }
     } catch (...) {
-        zip_error_set(&entry->error, ZIP_ER_MEMORY, 0);
+        zip_error_set(&entry->archive->error, ZIP_ER_MEMORY, 0);
         return -1;
     }
 }
@@ -125,28 +184,34 @@ void writeEmptyArchive(const QString& path) {
     file.commit();
 }
 
-void syncWritten(const QString& path) {
-    QFile written(path);
-    if (written.open(QIODevice::ReadWrite)) {
-        FileSync::syncFile(written);
+}  // namespace
+
+namespace {
+
+// Names entries one after another, each unlike every earlier one.
+class UniqueNames {
+public:
+    QString next(const MetaCard& card) {
+        QString name = CardToMarkdown::title(card);
+        for (int n = 2; m_taken.contains(name.toCaseFolded()); ++n) {
+            name = CardToMarkdown::fileName(card.title, QStringLiteral(" (%1).md").arg(n));
+        }
+        m_taken.insert(name.toCaseFolded());
+        return name;
     }
-    FileSync::syncFolder(QFileInfo(path).absolutePath());
-}
+
+private:
+    QSet<QString> m_taken;
+};
 
 }  // namespace
 
 QStringList MarkdownExporter::entryNames(const QList<MetaCard>& cards) {
     QStringList names;
     names.reserve(cards.size());
-    QSet<QString> taken;
-    taken.reserve(cards.size());
+    UniqueNames namer;
     for (const MetaCard& card : cards) {
-        QString name = CardToMarkdown::title(card);
-        for (int n = 2; taken.contains(name.toCaseFolded()); ++n) {
-            name = CardToMarkdown::fileName(card.title, QStringLiteral(" (%1).md").arg(n));
-        }
-        taken.insert(name.toCaseFolded());
-        names.append(name);
+        names.append(namer.next(card));
     }
     return names;
 }
@@ -160,7 +225,11 @@ void MarkdownExporter::generateMarkdownZip(const QList<MetaCard>& cards, const Q
         }
         return;
     }
-    const QStringList names = entryNames(cards);
+    Archive shared;
+    zip_error_init(&shared.error);
+    const auto freeError = qScopeGuard([&shared] { zip_error_fini(&shared.error); });
+    shared.progress = &progress;
+    shared.all = cards.size();
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
     zip_t* archive = zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -175,44 +244,41 @@ void MarkdownExporter::generateMarkdownZip(const QList<MetaCard>& cards, const Q
         zip_discard(archive);
         throw FileError(path + QStringLiteral(": ") + message);
     };
-    qsizetype done = 0;
-    const qsizetype all = cards.size();
-    for (qsizetype i = 0; i < all; ++i) {
-        auto* entry = new Entry;
-        entry->card = &cards[i];
-        zip_error_init(&entry->error);
-        if (progress) {
-            entry->written = [&progress, &done, all] { progress(++done, all); };
-        }
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_function_create(&entryCallback, entry, &error);
-        if (!source) {
-            zip_error_fini(&entry->error);
-            delete entry;
-            const QString message = zipMessage(&error);
-            zip_error_fini(&error);
-            fail(message);
-        }
-        const QByteArray name = names[i].toUtf8();
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            fail(zipMessage(zip_get_error(archive)));
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kLevel);
-        if (const std::optional<QDateTime> time = CardToMarkdown::time(cards[i])) {
-            const qint64 seconds = time->toSecsSinceEpoch();
-            zip_file_set_mtime(archive, zip_uint64_t(index), time_t(seconds), 0);
-            setExactTime(archive, zip_uint64_t(index), seconds);
+    {
+        UniqueNames namer;
+        for (const MetaCard& card : cards) {
+            auto* entry = new Entry;
+            entry->archive = &shared;
+            entry->card = &card;
+            zip_error_t error;
+            zip_error_init(&error);
+            zip_source_t* source = zip_source_function_create(&entryCallback, entry, &error);
+            if (!source) {
+                delete entry;
+                const QString message = zipMessage(&error);
+                zip_error_fini(&error);
+                fail(message);
+            }
+            const QByteArray name = namer.next(card).toUtf8();
+            const zip_int64_t index =
+                zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(source);
+                fail(zipMessage(zip_get_error(archive)));
+            }
+            if (const std::optional<QDateTime> time = CardToMarkdown::time(card)) {
+                const qint64 seconds = time->toSecsSinceEpoch();
+                zip_file_set_mtime(archive, zip_uint64_t(index), time_t(seconds), 0);
+                setExactTime(archive, zip_uint64_t(index), seconds);
+            }
         }
     }
     // Everything is written here, entry by entry, into a new file that takes the place of
-    // `path` once complete.
+    // `path` once complete. It is not forced to the disk: unlike a backup, the archive can be
+    // made again from the database at any time.
     if (zip_close(archive) != 0) {
         fail(zipMessage(zip_get_error(archive)));
     }
-    syncWritten(path);
 }
 
 void MarkdownExporter::exportArchive(const QList<MetaCard>& cards, FilePlatform& platform,
