@@ -1,12 +1,16 @@
 #include "backup/DatabaseCandidate.h"
 
 #include "backup/DatabaseFileError.h"
+#include "store/CardTables.h"
 #include "store/MyDatabase.h"
 #include "store/Schema.h"
 #include "store/Sqlite.h"
+#include "store/TagTables.h"
+#include "store/UpgradeCopies.h"
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -99,8 +103,8 @@ FirstLook firstLook(const QString& path) {
 // Reads the file as the program does: the probes of the store and every table and column of
 // the current schema. Raises StoreError for what it cannot read.
 void probe(MyDatabase& database) {
-    database.listTagsByName({QStringLiteral("test_database_valid")});
-    database.hasDuplicatedTitle(QStringLiteral("1"), QStringLiteral("1"));
+    TagTables(database).listTagsByName({QStringLiteral("test_database_valid")});
+    CardTables(database).hasDuplicatedTitle(QStringLiteral("1"), QStringLiteral("1"));
     for (const TableColumns& table : currentTables()) {
         const QStringList present = columnsOf(database.connection(), table.table);
         if (present.isEmpty()) {
@@ -173,6 +177,11 @@ int DatabaseCandidate::checkAndPrepare(const QString& path) {
         MyDatabase database(MyDatabase::constructDb(path));
         probe(database);
         database.close();
+        // Opening keeps a copy of an older file before upgrading it; this file is a private
+        // copy already, and the one it was made from is untouched.
+        for (const QString& copy : UpgradeCopies::of(path)) {
+            QFile::remove(copy);
+        }
     } catch (const DatabaseFileError&) {
         throw;
     } catch (const StoreError& error) {
