@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Cardloom
 
-// The application frame: one navigation stack whose bottom is the home frame, the message bar
-// and the confirmation dialog shared by every screen.
+// The application frame: one navigation stack whose bottom is the home frame, the message bar,
+// the top notice, the confirmation dialog and the backup dialogs shared by every screen.
 Item {
     id: app
     property var appWindow
@@ -57,9 +57,19 @@ Item {
         anchors.fill: parent
     }
 
+    TopNoticeHost {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+
     SimpleDialog {
         id: simpleDialog
         anchors.centerIn: parent
+    }
+
+    BackupDialogs {
+        anchors.fill: parent
     }
 
     Connections {

@@ -70,7 +70,7 @@ Item {
     }
 
     // The menu button at the top left, where the settings drawer will open; until then its menu
-    // holds the screens the drawer will offer.
+    // holds the screens and entries the drawer will offer.
     ToolButton {
         id: menuButton
         objectName: "homeMenuButton"
@@ -129,6 +129,44 @@ Item {
                     }
                 }
             }
+            MenuSeparator {}
+            // Backup and export; an export or a restore that runs holds them back.
+            MenuItem {
+                id: exportBackupEntry
+                objectName: "exportBackupEntry"
+                text: Tr.t("Export backup")
+                enabled: !BackupController.busy
+                onTriggered: BackupController.exportBackup()
+            }
+            // On phones, under "Export backup": how to restore.
+            Label {
+                objectName: "restoreHint"
+                visible: FeatureToggle.isMobile
+                width: homeMenu.availableWidth
+                height: visible ? implicitHeight : 0
+                topPadding: -8
+                bottomPadding: 10
+                leftPadding: exportBackupEntry.leftPadding
+                rightPadding: exportBackupEntry.rightPadding
+                text: Tr.t("Restore by share backup file to cardloom")
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Theme.secondaryTextColor
+            }
+            MenuItem {
+                objectName: "importBackupEntry"
+                visible: FeatureToggle.isDesktop
+                height: visible ? implicitHeight : 0
+                text: Tr.t("Import backup")
+                enabled: !BackupController.busy
+                onTriggered: BackupController.importBackup()
+            }
+            MenuItem {
+                objectName: "exportMarkdownEntry"
+                text: Tr.t("Export as Markdown files")
+                enabled: !BackupController.busy
+                onTriggered: BackupController.exportMarkdown()
+            }
         }
     }
 
@@ -155,6 +193,12 @@ Item {
         onActivated: searchBar.focusField()
     }
 
-    // The cloud backup starts with the home page.
-    Component.onCompleted: CloudBackup.start()
+    // The cloud backup starts with the home page; phones restore from backups shared into the
+    // program while the home page lives.
+    Component.onCompleted: {
+        CloudBackup.start()
+        if (FeatureToggle.isMobile)
+            BackupController.startRestoreListener()
+    }
+    Component.onDestruction: BackupController.stopRestoreListener()
 }

@@ -5,4 +5,5 @@ cardloom_qml_files(app
     MessageBarHost.qml
     MyHomePage.qml
     SimpleDialog.qml
+    TopNoticeHost.qml
 )

@@ -3,6 +3,7 @@
 #include "app/AppRoutes.h"
 #include "app/PreferenceDraftStorage.h"
 #include "app/ScreenshotTaker.h"
+#include "backup/SharedFileInbox.h"
 #include "browse/HomeController.h"
 #include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
@@ -51,6 +52,7 @@ struct Options {
     QString dataDir;
     QString screenshot;
     QString link;
+    QStringList sharedFiles;
 };
 
 Options parseOptions(const QCoreApplication& app) {
@@ -64,13 +66,20 @@ Options parseOptions(const QCoreApplication& app) {
         QStringLiteral("screenshot"),
         QStringLiteral("Render the window after start-up into the PNG <file> and exit."),
         QStringLiteral("file"));
+    const QCommandLineOption sharedFile(
+        QStringLiteral("shared-file"),
+        QStringLiteral("Start as a phone does when <file> is shared into the program (a backup "
+                       "to restore from)."),
+        QStringLiteral("file"));
     parser.addOption(dataDir);
     parser.addOption(screenshot);
+    parser.addOption(sharedFile);
     parser.addPositionalArgument(QStringLiteral("link"), QStringLiteral("A cardloom:// link."));
     parser.process(app);
     Options options;
     options.dataDir = parser.value(dataDir);
     options.screenshot = parser.value(screenshot);
+    options.sharedFiles = parser.values(sharedFile);
     const QStringList positional = parser.positionalArguments();
     options.link = positional.isEmpty() ? QString() : positional.first();
     return options;
@@ -93,6 +102,7 @@ int run(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(CARDLOOM_VERSION));
     const Options options = parseOptions(app);
     DataDirectory::set(options.dataDir);
+    SharedFileInbox::instance().setInitialFiles(options.sharedFiles);
 
     auto& registry = ServiceRegistry::instance();
     auto preferences = registry.putPermanent(std::make_shared<PreferenceStore>(

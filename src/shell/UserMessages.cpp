@@ -23,6 +23,10 @@ void UserMessages::showError(const QString& text) {
     showInfo(text, kErrorMs, QColor(Qt::red));
 }
 
+void UserMessages::showNotice(const QString& text) {
+    emit noticeRequested(text, kNoticeMs);
+}
+
 void UserMessages::showSimpleDialog(const QString& title, const QString& content,
                                     const QJSValue& onConfirm) {
     emit dialogRequested(title, content, onConfirm);

@@ -9,7 +9,8 @@ class QQmlEngine;
 class QJSEngine;
 
 // Short messages at the bottom of the current screen: information for 2 seconds, errors for 3
-// seconds on red. The application frame shows what this announces.
+// seconds on red; and notices at the top of the screen, a bold title for 3 seconds. The
+// application frame shows what this announces.
 class UserMessages : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -17,6 +18,7 @@ class UserMessages : public QObject {
 public:
     static constexpr int kInfoMs = 2000;
     static constexpr int kErrorMs = 3000;
+    static constexpr int kNoticeMs = 3000;
 
     static UserMessages* instance();
     static UserMessages* create(QQmlEngine*, QJSEngine*);
@@ -25,6 +27,8 @@ public:
     Q_INVOKABLE void showInfo(const QString& text, int durationMs = kInfoMs,
                               const QColor& backgroundColor = QColor());
     Q_INVOKABLE void showError(const QString& text);
+    // A notice floating at the top of the screen: the text as a bold title over an empty line.
+    Q_INVOKABLE void showNotice(const QString& text);
 
     // A confirmation dialog with "Cancel" and "Ok". "Ok" calls `onConfirm` with a function that
     // closes the dialog; the action decides when to call it.
@@ -33,6 +37,7 @@ public:
 
 signals:
     void messageRequested(const QString& text, int durationMs, const QColor& backgroundColor);
+    void noticeRequested(const QString& text, int durationMs);
     void dialogRequested(const QString& title, const QString& content, const QJSValue& onConfirm);
 
 private:

@@ -4,6 +4,8 @@
 #include "backup/DatabaseFileError.h"
 #include "backup/DatabaseService.h"
 #include "backup/DatabaseSnapshot.h"
+#include "backup/RestoreListener.h"
+#include "backup/SharedFileInbox.h"
 #include "backup/SiblingFile.h"
 #include "model/Id.h"
 #include "model/Tag.h"
@@ -501,6 +503,36 @@ private slots:
         } else {
             QCOMPARE(tableRows(m_live), liveBefore);
         }
+    }
+
+    // Restore by sharing: the files of the start once, then each shared list, of which only the
+    // first file counts; a failure of the platform's stream only reaches the log.
+    void sharedFilesRestoreFromTheFirstOfEachList() {
+        FeatureToggle::setPlatformForTesting(FeatureToggle::Platform::Android);
+        const QString first = makeBackup("first.db", "First");
+        const QString second = makeBackup("second.db", "Second");
+        const QString third = makeBackup("third.db", "Third");
+        SharedFileInbox inbox;
+        inbox.setInitialFiles({QUrl::fromLocalFile(first).toString()});
+        ScriptedPlatform files;
+        QList<RestoreOutcome::Kind> outcomes;
+        const auto listener = initRestoreListener(
+            inbox, *m_service, files, [&](RestoreOutcome o) { outcomes.append(o.kind); });
+        QTRY_COMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.last(), RestoreOutcome::Kind::Replaced);
+        QCOMPARE(tableRows(m_live), tableRows(first));
+        QVERIFY(inbox.takeInitialFiles().isEmpty());
+
+        inbox.deliver({third, second, first});
+        QTRY_COMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes.last(), RestoreOutcome::Kind::Replaced);
+        QCOMPARE(tableRows(m_live), tableRows(third));
+        QCOMPARE(files.permissionRequests, 2);
+
+        inbox.reportFailure("the stream broke");
+        inbox.deliver({});
+        QTest::qWait(50);
+        QCOMPARE(outcomes.size(), 2);
     }
 };
 

@@ -1,0 +1,6 @@
+#include "backup/SharedFileInbox.h"
+
+SharedFileInbox& SharedFileInbox::instance() {
+    static SharedFileInbox inbox;
+    return inbox;
+}

@@ -1,0 +1,251 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Cardloom
+
+// The backup entries as a user meets them: the menu, the real Qt Quick file dialogs, the notices
+// and messages, the "Exporting" dialog, and on a phone the restore by sharing with its
+// permission question and share sheet.
+TestCase {
+    id: testCase
+    name: "Backup"
+    width: 500
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: appComponent
+        MyApp {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    property var app: null
+    property string folder: ""
+
+    readonly property string restored: "Importing backup data successfully"
+    readonly property string notValid: "Not valid backup file of cardloom"
+    readonly property string toSelf: "Please share backup file to other targets"
+
+    function init() {
+        TestData.clearCards()
+        folder = BackupTestData.makeFolder()
+    }
+    function cleanup() {
+        tryVerify(() => !BackupController.busy)
+        BackupController.stopRestoreListener()
+        BackupTestData.setPlatform("")
+    }
+
+    function openApp(platform) {
+        BackupTestData.setPlatform(platform)
+        app = createTemporaryObject(appComponent, testCase)
+        BackupController.platform.defaultFolder = "file://" + folder
+        return app
+    }
+    function home() { return findChild(app, "homeController") }
+    // The titles the home list shows, sorted.
+    function titles() {
+        const model = home().cards
+        const out = []
+        for (let i = 0; i < model.count; ++i)
+            out.push(model.data(model.index(i, 0), Qt.UserRole + 2))
+        return out.sort().join(",")
+    }
+    function entryOf(menu, name) {
+        for (let i = 0; i < menu.count; ++i) {
+            if (menu.itemAt(i).objectName === name)
+                return menu.itemAt(i)
+        }
+        return null
+    }
+    function choose(name) {
+        const button = findChild(app, "homeMenuButton")
+        mouseClick(button)
+        const menu = findChild(button, "homeMenu")
+        tryVerify(() => menu.opened)
+        const entry = entryOf(menu, name)
+        verify(entry, name)
+        verify(entry.visible, name + " is shown")
+        verify(entry.enabled, name + " is enabled")
+        mouseClick(entry)
+        tryVerify(() => !menu.visible)
+    }
+    function entryShown(name) {
+        const button = findChild(app, "homeMenuButton")
+        const menu = findChild(button, "homeMenu")
+        const entry = entryOf(menu, name)
+        return entry !== null && entry.visible
+    }
+    function noticeText() { return findChild(app, "noticeText").text }
+    function messageText() { return findChild(app, "messageText").text }
+    function noticeShown() { return findChild(app, "notice").opacity > 0 }
+    function dialog(name) { return findChild(app, name) }
+    function pathOf(url) { return String(url).replace(/^file:\/\//, "") }
+
+    // Export through the save dialog, change the cards, import through the open dialog: the home
+    // list shows the backup's cards again without a restart.
+    function test_1_exportThenImport() {
+        TestData.addCard("Alpha", "first")
+        TestData.addCard("Beta", "second")
+        openApp("linux")
+        tryCompare(home(), "cardCount", 2)
+
+        choose("exportBackupEntry")
+        const save = dialog("saveDialog")
+        tryVerify(() => save.visible)
+        const proposed = String(save.selectedFile)
+        verify(/\/cardloom_\d{12}\.db$/.test(proposed), proposed)
+        compare(proposed.substring(0, proposed.lastIndexOf("/")), "file://" + folder)
+        save.accept()
+        tryVerify(() => !BackupController.busy)
+        const backup = pathOf(proposed)
+        verify(BackupTestData.exists(backup))
+
+        TestData.addCard("Gamma", "after the backup")
+        tryCompare(home(), "cardCount", 3)
+
+        const open = dialog("openDialog")
+        open.selectedFile = "file://" + backup
+        choose("importBackupEntry")
+        tryVerify(() => open.visible)
+        open.accept()
+        tryVerify(() => noticeText() === restored, 5000, "notice: " + noticeText())
+        tryVerify(() => noticeShown())
+        tryCompare(home(), "cardCount", 2)
+        compare(titles(), "Alpha,Beta")
+        // The store works on the restored file.
+        TestData.addCard("Delta", "")
+        tryCompare(home(), "cardCount", 3)
+    }
+
+    function test_2_importRefuses_data() {
+        return [
+            { tag: "a text file", content: "notes", notice: notValid, error: "" },
+            { tag: "an empty file", content: "", notice: "", error: toSelf },
+            { tag: "nothing picked", content: null, notice: notValid, error: "" },
+        ]
+    }
+    function test_2_importRefuses(data) {
+        TestData.addCard("Kept", "")
+        openApp("linux")
+        tryCompare(home(), "cardCount", 1)
+        const open = dialog("openDialog")
+        if (data.content !== null) {
+            const file = folder + "/offered.db"
+            BackupTestData.writeText(file, data.content)
+            open.selectedFile = "file://" + file
+        }
+        choose("importBackupEntry")
+        tryVerify(() => open.visible)
+        if (data.content === null)
+            open.reject()
+        else
+            open.accept()
+        tryVerify(() => !BackupController.busy)
+        if (data.notice !== "") {
+            tryVerify(() => noticeText() === data.notice, 5000, "notice: " + noticeText())
+        } else {
+            tryVerify(() => messageText() === data.error)
+            verify(!noticeShown())
+        }
+        compare(titles(), "Kept")
+    }
+
+    // The archive is built off the user-interface thread with the "Exporting" dialog showing
+    // cards done out of all; it closes when the archive is written.
+    function test_3_markdownExport() {
+        BackupTestData.addCards(1500)
+        openApp("linux")
+        tryCompare(home(), "cardCount", 1500)
+        const progress = []
+        const exporting = dialog("exportingDialog")
+        const record = () => progress.push(BackupController.exportDone + "/"
+                                           + BackupController.exportTotal)
+        BackupController.exportProgressChanged.connect(record)
+        let shown = false
+        const watchShown = () => { if (exporting.visible) shown = true }
+        exporting.visibleChanged.connect(watchShown)
+
+        choose("exportMarkdownEntry")
+        const save = dialog("saveDialog")
+        tryVerify(() => save.visible)
+        const proposed = String(save.selectedFile)
+        verify(/\/cardloom_\d{12}\.zip$/.test(proposed), proposed)
+        save.accept()
+        tryVerify(() => !BackupController.busy, 20000)
+        BackupController.exportProgressChanged.disconnect(record)
+        exporting.visibleChanged.disconnect(watchShown)
+
+        verify(shown, "the Exporting dialog was shown")
+        verify(!exporting.visible)
+        compare(progress[0], "0/1500")
+        compare(progress[progress.length - 1], "1500/1500")
+        compare(BackupTestData.zipEntries(pathOf(proposed)).length, 1500)
+    }
+
+    function test_4_phoneRestoreBySharing_data() {
+        return [
+            { tag: "allowed", file: "backup", allow: true, notice: restored, error: "",
+              titles: "Shared A,Shared B" },
+            { tag: "permission denied", file: "backup", allow: false, notice: notValid,
+              error: "", titles: "Mine" },
+            { tag: "shared back to itself", file: "empty", allow: true, notice: "",
+              error: toSelf, titles: "Mine" },
+        ]
+    }
+    function test_4_phoneRestoreBySharing(data) {
+        TestData.addCard("Mine", "")
+        openApp("android")
+        tryCompare(home(), "cardCount", 1)
+        const shared = folder + "/shared.db"
+        if (data.file === "backup")
+            BackupTestData.writeBackup(shared, ["Shared A", "Shared B"])
+        else
+            BackupTestData.writeText(shared, "")
+        // A phone hands over file addresses; only the first of a list counts.
+        BackupController.receiveSharedFiles(["file://" + shared, "file://" + folder + "/other.db"])
+        const permission = dialog("permissionDialog")
+        tryVerify(() => permission.opened)
+        mouseClick(findChild(permission, data.allow ? "allowButton" : "denyButton"))
+        if (data.notice !== "")
+            tryVerify(() => noticeText() === data.notice, 5000, "notice: " + noticeText())
+        else
+            tryVerify(() => messageText() === data.error)
+        tryVerify(() => titles() === data.titles, 5000, "titles: " + titles())
+    }
+
+    // Files the program was started with are restored once the home page listens.
+    function test_5_phoneRestoresTheFileItWasStartedWith() {
+        const shared = folder + "/started.db"
+        BackupTestData.writeBackup(shared, ["From the start"])
+        BackupTestData.setInitialSharedFiles([shared])
+        openApp("ios")
+        const permission = dialog("permissionDialog")
+        tryVerify(() => permission.opened)
+        mouseClick(findChild(permission, "allowButton"))
+        tryVerify(() => noticeText() === restored, 5000, "notice: " + noticeText())
+        tryVerify(() => titles() === "From the start", 5000, "titles: " + titles())
+    }
+
+    // On a phone the backup goes to the share sheet; the menu says how to restore and has no
+    // import.
+    function test_6_phoneExportShares() {
+        TestData.addCard("Mine", "")
+        openApp("android")
+        mouseClick(findChild(app, "homeMenuButton"))
+        tryVerify(() => findChild(findChild(app, "homeMenuButton"), "homeMenu").opened)
+        verify(!entryShown("importBackupEntry"))
+        keyClick(Qt.Key_Escape)
+        choose("exportBackupEntry")
+        const sheet = dialog("shareSheet")
+        tryVerify(() => sheet.opened)
+        verify(/^cardloom_\d{12}\.db$/.test(sheet.fileName), sheet.fileName)
+        verify(BackupTestData.exists(sheet.path))
+        verify(BackupController.busy)
+        mouseClick(findChild(sheet, "closeShareButton"))
+        tryVerify(() => !BackupController.busy)
+    }
+}
