@@ -701,5 +701,17 @@
         <source>Open</source>
         <translation>打开</translation>
     </message>
+    <message>
+        <source>All files</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <source>Cardloom backups</source>
+        <translation>卡织备份</translation>
+    </message>
+    <message>
+        <source>ZIP archives</source>
+        <translation>ZIP 压缩包</translation>
+    </message>
 </context>
 </TS>

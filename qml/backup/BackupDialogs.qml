@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Cardloom
 
-// Where the backup entries ask the user: the save and open dialogs, the "Exporting" dialog, and
-// on phones the share sheet and the permission question. Each answers the platform's request.
+// Where the backup entries ask the user: the save and open dialogs, the "Exporting" and
+// "Restoring" dialogs, and on phones the share sheet and the permission question. Each answers
+// the platform's request.
 Item {
     id: host
 
@@ -19,12 +20,15 @@ Item {
         onRejected: BackupController.platform.answerFile("")
     }
 
+    readonly property string allFiles: Tr.t("All files") + " (*)"
+
     FileDialog {
         id: openDialog
         objectName: "openDialog"
         parentWindow: host.Window.window
         fileMode: FileDialog.OpenFile
         title: Tr.t("Import backup")
+        nameFilters: [Tr.t("Cardloom backups") + " (*.db)", host.allFiles]
         acceptLabel: Tr.t("Open")
         rejectLabel: Tr.t("Cancel")
         onAccepted: BackupController.platform.answerFile(selectedFile)
@@ -32,6 +36,10 @@ Item {
     }
 
     ExportingDialog {
+        anchors.centerIn: parent
+    }
+
+    RestoringDialog {
         anchors.centerIn: parent
     }
 
@@ -48,8 +56,11 @@ Item {
         target: BackupController.platform
         function onSaveDialogRequested(fileName) {
             const folder = BackupController.platform.defaultFolder
-            saveDialog.title = fileName.endsWith(".zip") ? Tr.t("Export as Markdown files")
-                                                         : Tr.t("Export backup")
+            const archive = fileName.endsWith(".zip")
+            saveDialog.title = archive ? Tr.t("Export as Markdown files") : Tr.t("Export backup")
+            saveDialog.nameFilters = [archive ? Tr.t("ZIP archives") + " (*.zip)"
+                                              : Tr.t("Cardloom backups") + " (*.db)",
+                                      host.allFiles]
             // Both before opening: the dialog takes them only then.
             saveDialog.currentFolder = folder
             saveDialog.selectedFile = folder + "/" + fileName

@@ -20,6 +20,15 @@ BackupController* BackupController::create(QQmlEngine*, QJSEngine*) {
     return instance();
 }
 
+BackupController::BackupController() {
+    DatabaseService::instance().setRestoringObserver([this](bool restoring) {
+        if (m_restoring != restoring) {
+            m_restoring = restoring;
+            emit restoringChanged();
+        }
+    });
+}
+
 BackupController::~BackupController() = default;
 
 bool BackupController::begin() {
@@ -92,6 +101,9 @@ void BackupController::exportMarkdown() {
     MarkdownExporter::exportArchive(
         GlobalState::metaCards(), m_platform, this,
         [this](qsizetype done, qsizetype all) {
+            if (!m_busy) {
+                return;
+            }
             setExporting(true);
             m_exportDone = int(done);
             m_exportTotal = int(all);

@@ -22,6 +22,7 @@ class BackupController : public QObject {
     QML_SINGLETON
     Q_PROPERTY(ViewFilePlatform* platform READ platform CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool restoring READ restoring NOTIFY restoringChanged)
     Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
     Q_PROPERTY(int exportDone READ exportDone NOTIFY exportProgressChanged)
     Q_PROPERTY(int exportTotal READ exportTotal NOTIFY exportProgressChanged)
@@ -33,6 +34,8 @@ public:
     ViewFilePlatform* platform() { return &m_platform; }
     // An export or a restore is running; the entries wait for it.
     bool busy() const { return m_busy; }
+    // A backup is being checked and put in place.
+    bool restoring() const { return m_restoring; }
     // The Markdown archive is being built: cards done and in all.
     bool exporting() const { return m_exporting; }
     int exportDone() const { return m_exportDone; }
@@ -50,13 +53,14 @@ public:
 
 signals:
     void busyChanged();
+    void restoringChanged();
     void exportingChanged();
     void exportProgressChanged();
     // An operation ended (for views that wait for it).
     void finished();
 
 private:
-    BackupController() = default;
+    BackupController();
     bool begin();
     void end();
     void report(const RestoreOutcome& outcome);
@@ -66,6 +70,7 @@ private:
     ViewFilePlatform m_platform;
     std::unique_ptr<RestoreListener> m_listener;
     bool m_busy = false;
+    bool m_restoring = false;
     bool m_exporting = false;
     int m_exportDone = 0;
     int m_exportTotal = 0;

@@ -378,6 +378,15 @@ void DatabaseService::restoreGranted(const QString& path,
         return;
     }
     const QString live = getDatabaseFilePath();
+    if (m_restoring) {
+        m_restoring(true);
+    }
+    done = [this, done](RestoreOutcome outcome) {
+        if (m_restoring) {
+            m_restoring(false);
+        }
+        done(std::move(outcome));
+    };
     runInBackground<std::shared_ptr<DatabaseCandidate>>(
         &m_context,
         [live, path] {

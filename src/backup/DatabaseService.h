@@ -84,6 +84,11 @@ public:
     // first. The file is copied and checked off the user-interface thread.
     void restoreFromFile(const QString& path, FilePlatform& platform,
                          std::function<void(RestoreOutcome)> done);
+    // Told true when a restore starts its work on a file (after the picker and the permission)
+    // and false when it ends, for a view that shows that it runs.
+    void setRestoringObserver(std::function<void(bool)> observer) {
+        m_restoring = std::move(observer);
+    }
 
 private:
     // Keeps the live file under a dated name; returns that name's path (empty: no live file).
@@ -92,5 +97,6 @@ private:
     void restoreGranted(const QString& path, std::function<void(RestoreOutcome)> done);
 
     MyDatabase& m_database;
+    std::function<void(bool)> m_restoring;
     QObject m_context;  // queued work dies with the service
 };

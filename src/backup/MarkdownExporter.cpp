@@ -314,6 +314,7 @@ void MarkdownExporter::exportArchive(const QList<MetaCard>& cards, FilePlatform&
         QObject::connect(timer, &QTimer::timeout, context, report);
         QObject::connect(
             thread, &QThread::finished, context, [thread, timer, shared, path, report, then] {
+                timer->stop();  // no progress after the end
                 timer->deleteLater();
                 thread->deleteLater();
                 report();

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
 #include <QQmlContext>
+#include <QQuickStyle>
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(CardloomPlugin)
@@ -13,7 +14,11 @@ Q_IMPORT_QML_PLUGIN(CardloomPlugin)
 class BackupQuickTestSetup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable() { m_shared.applicationAvailable(); }
+    void applicationAvailable() {
+        m_shared.applicationAvailable();
+        // The app's own style, so that the dialogs are laid out (and pictured) as users see them.
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
     void qmlEngineAvailable(QQmlEngine* engine) {
         m_shared.qmlEngineAvailable(engine);
         engine->rootContext()->setContextProperty("BackupTestData", &m_data);

@@ -289,6 +289,10 @@ private slots:
             [&](ExportOutcome o) { outcome = o; });
         QTRY_VERIFY(outcome);
         QCOMPARE(outcome->kind, kind);
+        // Nothing is reported after the end (a late tick would reopen a progress dialog).
+        const qsizetype reported = progress.size();
+        QTest::qWait(200);
+        QCOMPARE(progress.size(), reported);
         const QRegularExpression name("^cardloom_\\d{12}\\.zip$");
         if (kind == ExportOutcome::Kind::Shared) {
             QCOMPARE(files.sharedPaths, QStringList{outcome->path});

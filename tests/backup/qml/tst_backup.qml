@@ -111,9 +111,19 @@ TestCase {
         open.selectedFile = "file://" + backup
         choose("importBackupEntry")
         tryVerify(() => open.visible)
+        // "Restoring" stands while the backup is checked and put in place.
+        let restoringShown = false
+        const watch = () => {
+            if (BackupController.restoring && dialog("restoringDialog").visible)
+                restoringShown = true
+        }
+        dialog("restoringDialog").visibleChanged.connect(watch)
         open.accept()
         tryVerify(() => noticeText() === restored, 5000, "notice: " + noticeText())
         tryVerify(() => noticeShown())
+        dialog("restoringDialog").visibleChanged.disconnect(watch)
+        verify(restoringShown)
+        tryVerify(() => !dialog("restoringDialog").visible)
         tryCompare(home(), "cardCount", 2)
         compare(titles(), "Alpha,Beta")
         // The store works on the restored file.
@@ -162,12 +172,14 @@ TestCase {
         tryCompare(home(), "cardCount", 1500)
         const progress = []
         const exporting = dialog("exportingDialog")
-        const record = () => progress.push(BackupController.exportDone + "/"
-                                           + BackupController.exportTotal)
-        BackupController.exportProgressChanged.connect(record)
+        // Each step of the progress, and whether the dialog stood open while it counted.
         let shown = false
-        const watchShown = () => { if (exporting.visible) shown = true }
-        exporting.visibleChanged.connect(watchShown)
+        const record = () => {
+            progress.push(BackupController.exportDone + "/" + BackupController.exportTotal)
+            if (BackupController.exporting && exporting.visible)
+                shown = true
+        }
+        BackupController.exportProgressChanged.connect(record)
 
         choose("exportMarkdownEntry")
         const save = dialog("saveDialog")
@@ -177,10 +189,9 @@ TestCase {
         save.accept()
         tryVerify(() => !BackupController.busy, 20000)
         BackupController.exportProgressChanged.disconnect(record)
-        exporting.visibleChanged.disconnect(watchShown)
 
         verify(shown, "the Exporting dialog was shown")
-        verify(!exporting.visible)
+        tryVerify(() => !exporting.visible)
         compare(progress[0], "0/1500")
         compare(progress[progress.length - 1], "1500/1500")
         compare(BackupTestData.zipEntries(pathOf(proposed)).length, 1500)
