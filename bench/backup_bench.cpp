@@ -10,7 +10,10 @@
 // Times are wall-clock medians of several rounds, the floor's including the start of its
 // process. The export's memory is the rise of the peak resident size over the size before it
 // (the cards it reads are loaded before), next to the bound of twice its largest entry.
-// Generated files are kept next to the executable (backup_bench_data/) and reused.
+// The generated collections are those every benchmark shares (GeneratedCollection.h); the
+// copies and archives are written next to the executable (backup_bench_data/).
+
+#include "GeneratedCollection.h"
 
 #include "backup/CardToMarkdown.h"
 #include "backup/DatabaseService.h"
@@ -45,22 +48,6 @@ QString dataFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/backup_bench_data";
     QDir().mkpath(folder);
     return folder;
-}
-
-QString collectionFile(qsizetype cards) {
-    const QString path = dataFolder() + QStringLiteral("/cards-%1.db").arg(cards);
-    if (!QFileInfo::exists(path)) {
-        std::printf("generating %lld cards...\n", static_cast<long long>(cards));
-        std::fflush(stdout);
-        QProcess generate;
-        generate.setStandardErrorFile(QProcess::nullDevice());
-        generate.start(QStringLiteral(CARDLOOM_CLI),
-                       {"generate", "--cards", QString::number(cards), "--seed", "42", "--out",
-                        path + ".partial", "--force"});
-        generate.waitForFinished(-1);
-        QFile::rename(path + ".partial", path);
-    }
-    return path;
 }
 
 double median(std::vector<double> values) {
@@ -241,7 +228,7 @@ int main(int argc, char* argv[]) {
         sizes = {10000, 100000};
     }
     for (const qsizetype cards : sizes) {
-        const QString path = collectionFile(cards);
+        const QString path = GeneratedCollection::file(cards);
         std::printf("== %lld cards\n", static_cast<long long>(cards));
         backupExport(path);
         markdownExport(path);
