@@ -138,20 +138,25 @@ Item {
                 enabled: !BackupController.busy
                 onTriggered: BackupController.exportBackup()
             }
-            // On phones, under "Export backup": how to restore.
-            Label {
-                objectName: "restoreHint"
+            // On phones, under "Export backup": how to restore. It wraps in the menu's width
+            // and takes no part in choosing that width.
+            Item {
                 visible: FeatureToggle.isMobile
                 width: homeMenu.availableWidth
-                height: visible ? implicitHeight : 0
-                topPadding: -8
-                bottomPadding: 10
-                leftPadding: exportBackupEntry.leftPadding
-                rightPadding: exportBackupEntry.rightPadding
-                text: Tr.t("Restore by share backup file to cardloom")
-                wrapMode: Text.Wrap
-                font.pixelSize: 12
-                color: Theme.secondaryTextColor
+                height: visible ? restoreHint.implicitHeight : 0
+                Label {
+                    id: restoreHint
+                    objectName: "restoreHint"
+                    width: parent.width
+                    topPadding: -8
+                    bottomPadding: 10
+                    leftPadding: exportBackupEntry.leftPadding
+                    rightPadding: exportBackupEntry.rightPadding
+                    text: Tr.t("Restore by share backup file to cardloom")
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: Theme.secondaryTextColor
+                }
             }
             MenuItem {
                 objectName: "importBackupEntry"

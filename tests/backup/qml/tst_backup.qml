@@ -259,4 +259,68 @@ TestCase {
         mouseClick(findChild(sheet, "closeShareButton"))
         tryVerify(() => !BackupController.busy)
     }
+
+    // The entries and every outcome of a restore in Chinese.
+    function test_7_inChinese_data() {
+        return [
+            { tag: "backup restored", platform: "linux", file: "backup",
+              notice: "导入备份数据成功", error: "" },
+            { tag: "nothing picked", platform: "linux", file: "",
+              notice: "不是有效的卡织笔记备份文件", error: "" },
+            { tag: "text file", platform: "linux", file: "text",
+              notice: "不是有效的卡织笔记备份文件", error: "" },
+            { tag: "shared back to itself", platform: "android", file: "empty",
+              notice: "", error: "请将备份文件分享到其他位置" },
+        ]
+    }
+    function test_7_inChinese(data) {
+        Language.changeLanguage("中文")
+        try {
+            TestData.addCard("Mine", "")
+            openApp(data.platform)
+            tryCompare(home(), "cardCount", 1)
+            const button = findChild(app, "homeMenuButton")
+            mouseClick(button)
+            const menu = findChild(button, "homeMenu")
+            tryVerify(() => menu.opened)
+            compare(entryOf(menu, "exportBackupEntry").text, "导出备份")
+            compare(entryOf(menu, "exportMarkdownEntry").text, "导出为 Markdown 文件")
+            if (data.platform === "linux")
+                compare(entryOf(menu, "importBackupEntry").text, "导入备份")
+            else
+                compare(findChild(menu, "restoreHint").text, "将备份分享到卡织来还原")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+
+            const file = folder + "/offered.db"
+            if (data.file === "backup")
+                BackupTestData.writeBackup(file, ["备份"])
+            else if (data.file !== "")
+                BackupTestData.writeText(file, data.file === "text" ? "notes" : "")
+            if (data.platform === "linux") {
+                const open = dialog("openDialog")
+                if (data.file !== "")
+                    open.selectedFile = "file://" + file
+                choose("importBackupEntry")
+                tryVerify(() => open.visible)
+                if (data.file === "")
+                    open.reject()
+                else
+                    open.accept()
+            } else {
+                BackupController.receiveSharedFiles(["file://" + file])
+                const permission = dialog("permissionDialog")
+                tryVerify(() => permission.opened)
+                mouseClick(findChild(permission, "allowButton"))
+            }
+            if (data.notice !== "")
+                tryVerify(() => noticeText() === data.notice, 5000, "notice: " + noticeText())
+            else
+                tryVerify(() => messageText() === data.error, 5000, "message: " + messageText())
+            tryVerify(() => titles() === (data.file === "backup" ? "备份" : "Mine"), 5000,
+                      "titles: " + titles())
+        } finally {
+            Language.changeLanguage("English")
+        }
+    }
 }
