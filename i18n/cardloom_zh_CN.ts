@@ -192,6 +192,10 @@
         <translation>请将备份文件分享到其他位置</translation>
     </message>
     <message>
+        <source>The file is empty or cannot be read</source>
+        <translation>文件为空或无法读取</translation>
+    </message>
+    <message>
         <source>Enable</source>
         <translation>启用</translation>
     </message>

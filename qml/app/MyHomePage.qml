@@ -93,8 +93,15 @@ Item {
         Menu {
             id: homeMenu
             objectName: "homeMenu"
-            // Wide enough for the cloud backup's status, which changes while the menu exists.
-            width: Math.max(implicitWidth, cloudEntry.implicitWidth + leftPadding + rightPadding)
+            // As wide as its widest entry, within the page.
+            readonly property real widestEntry: {
+                let widest = 0
+                for (let i = 0; i < count; ++i)
+                    widest = Math.max(widest, itemAt(i).implicitWidth)
+                return widest
+            }
+            width: Math.min(page.width - 16,
+                            Math.max(implicitWidth, widestEntry + leftPadding + rightPadding))
             background: PopupSurface {
                 implicitWidth: 200
                 implicitHeight: 48

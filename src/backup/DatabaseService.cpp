@@ -50,6 +50,15 @@ RestoreOutcome notValid() {
     return {RestoreOutcome::Kind::NotValid, translated("Not valid backup file of cardloom")};
 }
 
+// An empty or unreadable file. A phone hands over an empty file when a backup is shared back
+// into this program, so phones say where to share it; on a desktop the user picked it.
+RestoreOutcome unreadable() {
+    if (FeatureToggle::isMobile()) {
+        return {RestoreOutcome::Kind::BackupToSelf, BackupToSelfException::message()};
+    }
+    return {RestoreOutcome::Kind::BackupToSelf, translated("The file is empty or cannot be read")};
+}
+
 }  // namespace
 
 DatabaseService::DatabaseService(MyDatabase& database) : m_database(database) {}
@@ -374,7 +383,7 @@ void DatabaseService::restoreFromFile(const QString& given, FilePlatform& platfo
 void DatabaseService::restoreGranted(const QString& path,
                                      std::function<void(RestoreOutcome)> done) {
     if (testBackupToSelf(path)) {
-        done({RestoreOutcome::Kind::BackupToSelf, BackupToSelfException::message()});
+        done(unreadable());
         return;
     }
     const QString live = getDatabaseFilePath();
@@ -402,7 +411,7 @@ void DatabaseService::restoreGranted(const QString& path,
                       translated("Importing backup data successfully")});
             } catch (const FileError& error) {
                 printInvalid(path, error.message());
-                done({RestoreOutcome::Kind::BackupToSelf, BackupToSelfException::message()});
+                done(unreadable());
             } catch (const DatabaseFileError& error) {
                 printInvalid(path, error.message());
                 if (error.isInvalidFile() &&

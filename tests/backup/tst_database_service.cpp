@@ -443,12 +443,13 @@ private slots:
         const QString ok = "Importing backup data successfully";
         const QString invalid = "Not valid backup file of cardloom";
         const QString self = "Please share backup file to other targets";
+        const QString unreadable = "The file is empty or cannot be read";
         QTest::newRow("desktop: picker cancelled")
             << desktop << "" << true << RestoreOutcome::Kind::NotValid << invalid;
         QTest::newRow("desktop: backup")
             << desktop << "backup" << true << RestoreOutcome::Kind::Replaced << ok;
         QTest::newRow("desktop: empty file")
-            << desktop << "empty" << true << RestoreOutcome::Kind::BackupToSelf << self;
+            << desktop << "empty" << true << RestoreOutcome::Kind::BackupToSelf << unreadable;
         QTest::newRow("desktop: text file")
             << desktop << "text" << true << RestoreOutcome::Kind::NotValid << invalid;
         QTest::newRow("desktop: newer version")

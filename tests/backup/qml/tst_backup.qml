@@ -134,7 +134,8 @@ TestCase {
     function test_2_importRefuses_data() {
         return [
             { tag: "a text file", content: "notes", notice: notValid, error: "" },
-            { tag: "an empty file", content: "", notice: "", error: toSelf },
+            { tag: "an empty file", content: "", notice: "",
+              error: "The file is empty or cannot be read" },
             { tag: "nothing picked", content: null, notice: notValid, error: "" },
         ]
     }
@@ -269,6 +270,8 @@ TestCase {
               notice: "不是有效的卡织笔记备份文件", error: "" },
             { tag: "text file", platform: "linux", file: "text",
               notice: "不是有效的卡织笔记备份文件", error: "" },
+            { tag: "empty file", platform: "linux", file: "empty",
+              notice: "", error: "文件为空或无法读取" },
             { tag: "shared back to itself", platform: "android", file: "empty",
               notice: "", error: "请将备份文件分享到其他位置" },
         ]
