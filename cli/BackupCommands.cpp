@@ -94,8 +94,9 @@ int runRestore(const QStringList& args) {
         }
         const QStringList previous = service.previousDatabases();
         std::printf("%s\n", previous.isEmpty() ? "" : qPrintable(previous.first()));
-    } catch (const BackupToSelfException& error) {
-        std::fprintf(stderr, "cardloom-cli restore: %s: %s\n", qPrintable(from), error.what());
+    } catch (const BackupToSelfException&) {
+        std::fprintf(stderr, "cardloom-cli restore: %s: The file is empty or cannot be read\n",
+                     qPrintable(from));
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cardloom-cli restore: %s\n", error.what());

@@ -73,7 +73,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("text") << QByteArray("notes\n") << "Not valid backup file of cardloom";
-        QTest::newRow("empty") << QByteArray() << "Please share backup file to other targets";
+        QTest::newRow("empty") << QByteArray() << "The file is empty or cannot be read";
     }
     void restoreRefusesWhatIsNoBackup() {
         QFETCH(QByteArray, content);
