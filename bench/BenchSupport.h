@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-// What the benchmarks that draw text share.
+// What the benchmarks share.
 namespace BenchSupport {
 
 // No window is shown: run without a display unless a platform is asked for. Call it before the
@@ -32,6 +33,29 @@ inline int roundsOption(int argc, char** argv, int fallback) {
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// "VmRSS" (resident now) or "VmHWM" (peak) from /proc/self/status, in MB; -1 elsewhere.
+inline double statusMegabytes(const char* field) {
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// Starts the peak resident size ("VmHWM") again from the current one (Linux).
+inline void resetPeak() {
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("5");
+    }
 }
 
 }  // namespace BenchSupport

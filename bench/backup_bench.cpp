@@ -13,6 +13,7 @@
 // The generated collections are those every benchmark shares (GeneratedCollection.h); the
 // copies and archives are written next to the executable (backup_bench_data/).
 
+#include "BenchSupport.h"
 #include "GeneratedCollection.h"
 
 #include "backup/CardToMarkdown.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using BenchSupport::median;
+
 constexpr int kRounds = 5;
 constexpr int kZipRounds = 3;
 
@@ -48,11 +51,6 @@ QString dataFolder() {
     const QString folder = QCoreApplication::applicationDirPath() + "/backup_bench_data";
     QDir().mkpath(folder);
     return folder;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double cpuSeconds(int who) {
@@ -87,27 +85,6 @@ bool runProcess(const QString& program, const QStringList& args, const QString& 
     }
     process.start(program, args);
     return process.waitForFinished(-1) && process.exitCode() == 0;
-}
-
-double statusMegabytes(const char* field) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-void resetPeak() {
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write("5");
-    }
 }
 
 void backupExport(const QString& path) {
@@ -187,13 +164,13 @@ void markdownExport(const QString& path) {
         floor.push_back(zip.wall);
         floorCpu.push_back(zip.cpu);
         QFile::remove(archive);
-        const double before = statusMegabytes("VmRSS");
-        resetPeak();
+        const double before = BenchSupport::statusMegabytes("VmRSS");
+        BenchSupport::resetPeak();
         const Timing export_ =
             measure([&] { MarkdownExporter::generateMarkdownZip(cards, archive); });
         ours.push_back(export_.wall);
         oursCpu.push_back(export_.cpu);
-        peakRise = std::max(peakRise, statusMegabytes("VmHWM") - before);
+        peakRise = std::max(peakRise, BenchSupport::statusMegabytes("VmHWM") - before);
     }
     const double floorSeconds = median(floor);
     std::printf(

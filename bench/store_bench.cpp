@@ -14,6 +14,7 @@
 //
 // Generated files are kept next to the executable (bench_data/) and reused.
 
+#include "BenchSupport.h"
 #include "GeneratedCollection.h"
 #include "browse/CardListModel.h"
 #include "model/MetaCard.h"
@@ -49,29 +50,6 @@ double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-// "VmRSS" (resident now) or "VmHWM" (peak) from /proc/self/status, in MB; -1 elsewhere.
-double statusMegabytes(const char* field) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-// Starts the peak resident size ("VmHWM") again from the current one (Linux).
-void resetPeak() {
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write("5");
-    }
 }
 
 // The floor: step the four queries and touch every column of every row.
@@ -215,8 +193,8 @@ void updates(const QString& path, double firstLoad) {
         // Saves of one card from several places in the list: each comes to the top.
         std::vector<double> totals;
         std::vector<double> writes;
-        const double residentBefore = statusMegabytes("VmRSS");
-        resetPeak();
+        const double residentBefore = BenchSupport::statusMegabytes("VmRSS");
+        BenchSupport::resetPeak();
         for (int round = 0; round < 3; ++round) {
             for (const qsizetype at : {qsizetype(1), qsizetype(20), count / 2, count - 1}) {
                 MetaCard card = kept.cards()[at];
@@ -236,7 +214,7 @@ void updates(const QString& path, double firstLoad) {
                 }
             }
         }
-        const double peak = statusMegabytes("VmHWM");
+        const double peak = BenchSupport::statusMegabytes("VmHWM");
         const Spread total = spreadOf(totals);
         const Spread write = spreadOf(writes);
         std::printf(
