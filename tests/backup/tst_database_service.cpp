@@ -7,6 +7,7 @@
 #include "backup/RestoreListener.h"
 #include "backup/SharedFileInbox.h"
 #include "backup/SiblingFile.h"
+#include "backup/TempFiles.h"
 #include "model/Id.h"
 #include "model/Tag.h"
 #include "shell/FeatureToggle.h"
@@ -376,6 +377,20 @@ private slots:
         QCOMPARE(tableRows(copy), tableRows(m_live));
         QFile::remove(copy);
         QVERIFY_THROWS_EXCEPTION(FileError, m_service->copyDatabaseToTempDir("../escape.db"));
+    }
+
+    // What a phone writes before it shares a file: an earlier file of the name (an export in the
+    // same second) is replaced, and a name with a folder in it is refused.
+    void bytesWrittenToTheTemporaryFolder() {
+        const QString name = "cardloom_" + Id::newId() + ".zip";
+        const QString written = writeBytesToTemp(name, "first and longer");
+        QCOMPARE(written, QDir::temp().filePath(name));
+        QCOMPARE(writeBytesToTemp(name, "second"), written);
+        QCOMPARE(fileBytes(written), QByteArray("second"));
+        QCOMPARE(QDir::temp().entryList({name + "*"}, QDir::Files), QStringList{name});
+        QFile::remove(written);
+        QVERIFY_THROWS_EXCEPTION(FileError, writeBytesToTemp("../escape.zip", "x"));
+        QVERIFY_THROWS_EXCEPTION(FileError, writeBytesToTemp("", "x"));
     }
 
     void testsReportWithoutTouchingTheFile() {
