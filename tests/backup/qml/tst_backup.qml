@@ -87,7 +87,7 @@ TestCase {
 
     // Export through the save dialog, change the cards, import through the open dialog: the home
     // list shows the backup's cards again without a restart.
-    function test_1_exportThenImport() {
+    function test_exportThenImport() {
         TestData.addCard("Alpha", "first")
         TestData.addCard("Beta", "second")
         openApp("linux")
@@ -131,7 +131,7 @@ TestCase {
         tryCompare(home(), "cardCount", 3)
     }
 
-    function test_2_importRefuses_data() {
+    function test_importRefuses_data() {
         return [
             { tag: "a text file", content: "notes", notice: notValid, error: "" },
             { tag: "an empty file", content: "", notice: "",
@@ -139,7 +139,7 @@ TestCase {
             { tag: "nothing picked", content: null, notice: notValid, error: "" },
         ]
     }
-    function test_2_importRefuses(data) {
+    function test_importRefuses(data) {
         TestData.addCard("Kept", "")
         openApp("linux")
         tryCompare(home(), "cardCount", 1)
@@ -167,7 +167,7 @@ TestCase {
 
     // The archive is built off the user-interface thread with the "Exporting" dialog showing
     // cards done out of all; it closes when the archive is written.
-    function test_3_markdownExport() {
+    function test_markdownExport() {
         BackupTestData.addCards(1500)
         openApp("linux")
         tryCompare(home(), "cardCount", 1500)
@@ -198,7 +198,7 @@ TestCase {
         compare(BackupTestData.zipEntries(pathOf(proposed)).length, 1500)
     }
 
-    function test_4_phoneRestoreBySharing_data() {
+    function test_phoneRestoreBySharing_data() {
         return [
             { tag: "allowed", file: "backup", allow: true, notice: restored, error: "",
               titles: "Shared A,Shared B" },
@@ -208,7 +208,7 @@ TestCase {
               error: toSelf, titles: "Mine" },
         ]
     }
-    function test_4_phoneRestoreBySharing(data) {
+    function test_phoneRestoreBySharing(data) {
         TestData.addCard("Mine", "")
         openApp("android")
         tryCompare(home(), "cardCount", 1)
@@ -230,7 +230,7 @@ TestCase {
     }
 
     // Files the program was started with are restored once the home page listens.
-    function test_5_phoneRestoresTheFileItWasStartedWith() {
+    function test_phoneRestoresTheFileItWasStartedWith() {
         const shared = folder + "/started.db"
         BackupTestData.writeBackup(shared, ["From the start"])
         BackupTestData.setInitialSharedFiles([shared])
@@ -244,7 +244,7 @@ TestCase {
 
     // On a phone the backup goes to the share sheet; the menu says how to restore and has no
     // import.
-    function test_6_phoneExportShares() {
+    function test_phoneExportShares() {
         TestData.addCard("Mine", "")
         openApp("android")
         mouseClick(findChild(app, "homeMenuButton"))
@@ -262,7 +262,7 @@ TestCase {
     }
 
     // The entries and every outcome of a restore in Chinese.
-    function test_7_inChinese_data() {
+    function test_inChinese_data() {
         return [
             { tag: "backup restored", platform: "linux", file: "backup",
               notice: "导入备份数据成功", error: "" },
@@ -276,7 +276,7 @@ TestCase {
               notice: "", error: "请将备份文件分享到其他位置" },
         ]
     }
-    function test_7_inChinese(data) {
+    function test_inChinese(data) {
         Language.changeLanguage("中文")
         try {
             TestData.addCard("Mine", "")
