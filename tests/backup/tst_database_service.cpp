@@ -13,7 +13,6 @@
 #include "shell/FeatureToggle.h"
 #include "store/Schema.h"
 
-#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -147,9 +146,18 @@ private slots:
         } else if (kind == "text") {
             writeFile(file, "Shopping list\nmilk\nbread\n");
         } else if (kind == "jpeg") {
-            QImage picture(32, 32, QImage::Format_RGB32);
-            picture.fill(Qt::darkCyan);
-            QVERIFY(picture.save(file, "JPG"));
+            // A 2x2 picture as a camera or an image editor writes it (JFIF, baseline).
+            writeFile(
+                file,
+                QByteArray::fromHex(
+                    "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e12"
+                    "11101318281a181616183123251d283a333d3c3933383740485c4e404457453738506d51"
+                    "575f626768673e4d71797064785c656763ffdb0043011112121815182f1a1a2f63423842"
+                    "636363636363636363636363636363636363636363636363636363636363636363636363"
+                    "6363636363636363636363636363ffc00011080002000203012200021101031101ffc400"
+                    "1500010100000000000000000000000000000005ffc40014100100000000000000000000"
+                    "000000000000ffc4001501010100000000000000000000000000000405ffc40014110100"
+                    "000000000000000000000000000000ffda000c03010002110311003f009c02a00fffd9"));
         } else if (kind == "foreign") {
             sql::Connection other(file);
             other.execute(
