@@ -227,12 +227,27 @@ QStringList EditedCardController::suggestionTags(const QString& query) {
     return names;
 }
 
+QString EditedCardController::amendedTitle(const QString& title, const QDateTime& now) const {
+    // The time to the minute, then to the second, then a counter, until no other card holds it.
+    const QString minute = (title.isEmpty() ? QString() : title + u'_') + humanizedTime(now);
+    if (!m_repository.hasDuplicatedTitle(minute, m_metaCard.id)) {
+        return minute;
+    }
+    const QString second = minute + now.toLocalTime().toString(QStringLiteral(":ss"));
+    QString candidate = second;
+    for (int counter = 2; m_repository.hasDuplicatedTitle(candidate, m_metaCard.id); ++counter) {
+        candidate = second + u'_' + QString::number(counter);
+    }
+    return candidate;
+}
+
 bool EditedCardController::saveToDatabase() {
     logger.info(QStringLiteral("save to database"));
     if (m_content) {
         m_content->suggestionsManager()->closeSuggestionsOverlay();
     }
-    MetaCard& card = m_metaCard;
+    // The card is settled on a copy: a save that fails leaves the card as the user left it.
+    MetaCard card = m_metaCard;
 
     if (!m_editingTag.isEmpty()) {
         card.addTag(m_editingTag);
@@ -240,13 +255,10 @@ bool EditedCardController::saveToDatabase() {
     }
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QString shortNow = humanizedTime(now);
-    if (card.hasTitle()) {
-        if (m_repository.hasDuplicatedTitle(card.title, card.id)) {
-            card.title += u'_' + shortNow;
-        }
-    } else {
-        card.title = shortNow;
+    if (!card.hasTitle()) {
+        card.title = amendedTitle(QString(), now);
+    } else if (m_repository.hasDuplicatedTitle(card.title, card.id)) {
+        card.title = amendedTitle(card.title, now);
     }
 
     card.content = withoutTrailingWhitespace(card.content);
@@ -289,8 +301,12 @@ bool EditedCardController::saveToDatabase() {
         }
         m_repository.createOrUpdateMetaCard(card);
     });
-    // A draft written after this save would bring back the card as it was before it.
+    m_metaCard = std::move(card);
+    // The card as saved is newer than any draft of it, whatever the draft's time says: a draft
+    // still waiting would bring back the card as it was a moment before the save, and one
+    // already written could be offered instead of it the next time the card is opened.
     cancelPendingDrafts();
+    m_repository.removeFromStorage(m_metaCard.id, isAdd());
     emitMetaCardChanged();
 
     std::function<void()> backup = m_backupRequest;
@@ -312,8 +328,7 @@ bool EditedCardController::saveToDatabaseForUi() {
             return false;
         }
         if (m_arguments.toEditedCardView) {
-            const MetaCard saved = m_repository.retrieveMetaCardByTitle(m_metaCard.title);
-            emit openCardViewRequested(saved.id);
+            emit openCardViewRequested(m_metaCard.id);
         } else {
             emit leaveRequested(true);
         }

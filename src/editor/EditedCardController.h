@@ -4,6 +4,7 @@
 #include "editor/EditScreenArguments.h"
 #include "model/MetaCard.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,9 @@ private:
     void writeDraft(quint64 sequence);
     void cancelPendingDrafts();
     void touchNextTag();
+    // A title for the card that no other card holds: `title` (or nothing, for an untitled card)
+    // with the time appended.
+    QString amendedTitle(const QString& title, const QDateTime& now) const;
 
     EditScreenArguments m_arguments;
     MetaCardRepository& m_repository;

@@ -548,6 +548,18 @@ void MetaCardRepository::saveToStorage(const MetaCard& card, bool isAdd) {
                       QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
 }
 
+void MetaCardRepository::removeFromStorage(const QString& id, bool isAdd) {
+    const QString key = isAdd ? kAddedMetaCardKey : kEditedMetaCardKey;
+    const QVariant value = m_drafts.value(key);
+    if (!value.isValid() || value.isNull()) {
+        return;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(value.toString().toUtf8()).object();
+    if (json.value(QStringLiteral("id")).toString() == id) {
+        m_drafts.remove(key);
+    }
+}
+
 std::optional<MetaCard> MetaCardRepository::loadFromStorage(qint64 cardUpdatedAt, bool isAdd) {
     const QVariant value = m_drafts.value(isAdd ? kAddedMetaCardKey : kEditedMetaCardKey);
     if (!value.isValid() || value.isNull()) {

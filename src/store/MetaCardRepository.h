@@ -81,6 +81,8 @@ public:
 
     // ---- Drafts
     void saveToStorage(const MetaCard& card, bool isAdd);
+    // Drops the draft of that kind when it is the card `id`'s.
+    void removeFromStorage(const QString& id, bool isAdd);
     // `cardUpdatedAt`: the edited card's updated time in ms since 1970 (0 for a new card).
     std::optional<MetaCard> loadFromStorage(qint64 cardUpdatedAt, bool isAdd);
 

@@ -16,9 +16,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <memory>
 
@@ -108,6 +110,42 @@ private slots:
         }
     }
 
+    // Saves of the same title (or of no title) within one minute: each save gets a title no
+    // other card holds, and leaving for the card view finds the saved card.
+    void amendedTitlesStayUnique_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("duplicate title") << "Twin";
+        QTest::newRow("no title") << "";
+    }
+    void amendedTitlesStayUnique() {
+        QFETCH(QString, title);
+        // All saves fall within the same minute.
+        while (QTime::currentTime().second() > 50) {
+            QTest::qWait(500);
+        }
+        if (!title.isEmpty()) {
+            store({.title = title});
+        }
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            auto controller = open({.toEditedCardView = true});
+            controller->onTitleChanged(title);
+            QSignalSpy failed(controller.get(), &EditedCardController::saveFailed);
+            QSignalSpy view(controller.get(), &EditedCardController::openCardViewRequested);
+            QVERIFY(controller->saveToDatabaseForUi());
+            QCOMPARE(failed.size(), 0);
+            QCOMPARE(view.size(), 1);
+            QCOMPARE(view.at(0).at(0).toString(), controller->cardId());
+            titles << m_repo->retrieveMetaCardById(controller->cardId())->title;
+        }
+        QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 3);
+        for (const QString& saved : titles) {
+            QCOMPARE(m_repo->listMetaCardsByTitles({saved}).size(), 1);
+            QVERIFY2(saved.startsWith(title.isEmpty() ? QString() : title + "_"),
+                     qPrintable(saved));
+        }
+    }
+
     void referencesCreateMissingChildren() {
         const MetaCard a = store({.title = "A"});
         auto controller = open();
@@ -194,6 +232,59 @@ private slots:
         // The work is not lost: the draft still comes.
         QTRY_COMPARE(draft(MetaCardRepository::kAddedMetaCardKey).value("title").toString(),
                      QString("Boom"));
+    }
+
+    // A save that rolls back leaves the card as the user left it: no amended title, and the
+    // typed tag still only typed.
+    void failedSaveKeepsTheCardAsTyped() {
+        store({.title = "Boom"});
+        m_db->connection().execute(
+            "CREATE TRIGGER refuse_boom BEFORE INSERT ON meta_card_rows WHEN NEW.title LIKE "
+            "'Boom_%' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        auto controller = open();
+        controller->onTitleChanged("Boom");
+        controller->editingTagChanged("typed");
+        QVERIFY(!controller->saveToDatabaseForUi());
+        QCOMPARE(controller->title(), QString("Boom"));
+        QCOMPARE(controller->tags(), QStringList());
+        QCOMPARE(controller->editingTag(), QString("typed"));
+        QCOMPARE(m_repo->listMetaCardsByTitles({"Boom"}).size(), 1);
+    }
+
+    // The draft written a moment before a save is older than the save, though card times keep
+    // whole seconds and it carries milliseconds: opening the saved card shows the saved body.
+    void saveDropsTheDraftWrittenJustBefore() {
+        const MetaCard card = store({.title = "Draft", .content = "start"});
+        // Draft and save in the first half of one second, so the draft looks newer than the card.
+        while (QTime::currentTime().msec() > 300) {
+            QTest::qWait(20);
+        }
+        {
+            auto controller = open({.metaCard = card});
+            controller->onContentChanged("start typed");
+            QTRY_COMPARE(draft(MetaCardRepository::kEditedMetaCardKey).value("content").toString(),
+                         QString("start typed"));
+            controller->onContentChanged("start typed line");
+            QVERIFY(controller->saveToDatabase());
+        }  // closing writes no draft either
+        const MetaCard saved = *m_repo->retrieveMetaCardById(card.id);
+        QCOMPARE(saved.content, QString("start typed line"));
+        auto reopened = open({.metaCard = saved});
+        QCOMPARE(reopened->metaCard().content, QString("start typed line"));
+        QVERIFY(!m_drafts->value(MetaCardRepository::kEditedMetaCardKey).isValid());
+    }
+
+    // Saving one card leaves the draft of another card alone.
+    void saveKeepsTheDraftOfAnotherCard() {
+        const MetaCard other = store({.title = "Other"});
+        const MetaCard card = store({.title = "Card"});
+        {
+            auto controller = open({.metaCard = other});
+            controller->onContentChanged("other draft");
+        }
+        auto controller = open({.metaCard = card});
+        QVERIFY(controller->saveToDatabase());
+        QCOMPARE(draft(MetaCardRepository::kEditedMetaCardKey).value("id").toString(), other.id);
     }
 
     void leavingAfterSave() {
