@@ -16,6 +16,7 @@
 #include "shell/LocalConfigService.h"
 #include "shell/LocalTimeZone.h"
 #include "shell/PreferenceStore.h"
+#include "shell/QuitSignals.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -32,6 +33,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -130,7 +132,10 @@ int run(int argc, char* argv[]) {
 
     QSizeF windowSize(LocalConfigService::kDefaultWidth, LocalConfigService::kDefaultHeight);
     if (FeatureToggle::isDesktop()) {
-        windowSize = LocalConfigService(*preferences).readWindowSize();
+        // A remembered size the screen cannot show counts as none.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        windowSize = LocalConfigService(*preferences)
+                         .readWindowSize(screen ? QSizeF(screen->availableSize()) : QSizeF());
     }
 
     // Fonts, language and theme before the first view is built.
@@ -198,6 +203,11 @@ int run(int argc, char* argv[]) {
         }
         new ScreenshotTaker(window, options.screenshot, &app);
     }
+    // SIGTERM and SIGINT quit as closing the window does: whatever waits for its delayed write
+    // (drafts on quitting, then the preference file) is written before the program ends.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app,
+                     [] { QCoreApplication::quit(); });
     const int code = app.exec();
     preferences->flush();
     return code;

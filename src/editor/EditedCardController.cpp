@@ -6,6 +6,7 @@
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -31,7 +32,12 @@ EditedCardController::EditedCardController(EditScreenArguments arguments,
     : QObject(parent),
       m_arguments(std::move(arguments)),
       m_repository(repository),
-      m_database(database) {}
+      m_database(database) {
+    // Quitting the program (its window closed, or a termination signal) keeps the work too.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &EditedCardController::writePendingNow);
+    }
+}
 
 EditedCardController::~EditedCardController() {
     onClose();
@@ -345,13 +351,7 @@ void EditedCardController::clean() {
     m_repository.saveToStorage(MetaCard{}, true);
 }
 
-void EditedCardController::onClose() {
-    if (m_closed) {
-        return;
-    }
-    m_closed = true;
-    m_watching = false;
-    // Leaving the screen in any way keeps the work: drafts still waiting are written now.
+void EditedCardController::writePendingNow() {
     QList<quint64> sequences = m_pendingDrafts.keys();
     std::sort(sequences.begin(), sequences.end());
     for (const quint64 sequence : sequences) {
@@ -360,6 +360,16 @@ void EditedCardController::onClose() {
     while (!m_pendingTagTouches.isEmpty()) {
         touchNextTag();
     }
+}
+
+void EditedCardController::onClose() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_watching = false;
+    // Leaving the screen in any way keeps the work: drafts still waiting are written now.
+    writePendingNow();
     if (m_content) {
         m_content->dispose();
     }

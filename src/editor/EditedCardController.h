@@ -112,6 +112,8 @@ private:
     void _saveToStorage(bool isAdd, const QString& editingTag = {});
     void writeDraft(quint64 sequence);
     void cancelPendingDrafts();
+    // Writes the drafts and tag times still waiting for their delayed write.
+    void writePendingNow();
     void touchNextTag();
     // A title for the card that no other card holds: `title` (or nothing, for an untitled card)
     // with the time appended.

@@ -4,20 +4,30 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-double validSide(std::optional<double> value, double fallback) {
-    if (!value || !std::isfinite(*value) || *value <= 0) {
+// A stored side, or `fallback` when it is missing or no window can have it. `room` is the
+// screen's (0 or less for unknown).
+double validSide(std::optional<double> value, double fallback, double room) {
+    const bool bounded = room > 0;
+    if (bounded) {
+        fallback = std::min(fallback, std::max(room, LocalConfigService::kMinimumSide));
+    }
+    if (!value || !std::isfinite(*value) || *value < LocalConfigService::kMinimumSide ||
+        (bounded && *value > room)) {
         return fallback;
     }
     return *value;
 }
 }  // namespace
 
-QSizeF LocalConfigService::readWindowSize() const {
-    const double width = validSide(m_store.getDouble(kWindowWidthKey), kDefaultWidth);
-    const double height = validSide(m_store.getDouble(kWindowHeightKey), kDefaultHeight);
+QSizeF LocalConfigService::readWindowSize(const QSizeF& available) const {
+    const double width =
+        validSide(m_store.getDouble(kWindowWidthKey), kDefaultWidth, available.width());
+    const double height =
+        validSide(m_store.getDouble(kWindowHeightKey), kDefaultHeight, available.height());
     qInfo().noquote() << "Window size, width: " + QString::number(width) +
                              " height: " + QString::number(height);
     return {width, height};

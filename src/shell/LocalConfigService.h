@@ -13,11 +13,15 @@ public:
         "list_card_children_with_references_key";
     static constexpr double kDefaultWidth = 400;
     static constexpr double kDefaultHeight = 800;
+    // The smallest window the screens still work in.
+    static constexpr double kMinimumSide = 200;
 
     explicit LocalConfigService(PreferenceStore& store) : m_store(store) {}
 
-    // The remembered window size (400 by 800 when missing or unreadable); prints it.
-    QSizeF readWindowSize() const;
+    // The remembered window size (400 by 800 when missing or unreadable); prints it. With the
+    // room the screen has (`available`, when valid), a side outside kMinimumSide and that room
+    // counts as missing, and the default side is cut to the room.
+    QSizeF readWindowSize(const QSizeF& available = QSizeF()) const;
     void writeWindowSize(const QSizeF& size);
 
     bool listCardChildrenWithReferences() const;

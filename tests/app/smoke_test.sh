@@ -48,4 +48,32 @@ timeout 60 "$app" --data-dir "$bad" --screenshot "$work/fourth.png" >"$work/out4
 grep -q 'Cannot read the cards: file is not a database' "$work/out4" || fail "no line about the broken database"
 [ "$(md5sum <"$bad/cardloom.db")" = "$before" ] || fail "the broken database file was changed"
 
+# 5. A remembered size no screen can show is read as missing (the offscreen screen is 800 x 800).
+big="$work/big"
+mkdir -p "$big"
+printf '{"window_size_width": 99999999, "window_size_height": 600}' >"$big/preferences.json"
+timeout 60 "$app" --data-dir "$big" --screenshot "$work/fifth.png" >"$work/out5" 2>&1 \
+  || { cat "$work/out5"; fail "start with a huge remembered width failed"; }
+grep -q '^Window size, width: 400 height: 600$' "$work/out5" || { cat "$work/out5"; fail "huge width not read as missing"; }
+[ "$(png_size "$work/fifth.png")" = "400x600" ] || fail "window with a huge width is $(png_size "$work/fifth.png")"
+
+# 6. SIGTERM and SIGINT quit on the event loop, as closing the window does: exit status 0.
+for sig in TERM INT; do
+  quit="$work/quit-$sig"
+  mkdir -p "$quit"
+  "$app" --data-dir "$quit" >"$work/out-$sig" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 300); do
+    grep -q '^First frame with the card list' "$work/out-$sig" && break
+    sleep 0.1
+  done
+  grep -q '^First frame with the card list' "$work/out-$sig" || { kill -KILL $pid; fail "no first frame before SIG$sig"; }
+  kill -$sig $pid
+  status=0
+  timeout 20 tail --pid=$pid -f /dev/null || { kill -KILL $pid; fail "still running 20 s after SIG$sig"; }
+  wait $pid || status=$?
+  [ "$status" = 0 ] || { cat "$work/out-$sig"; fail "exit status $status after SIG$sig"; }
+  grep -q "^Quitting on signal" "$work/out-$sig" || fail "SIG$sig not handled on the event loop"
+done
+
 echo "smoke test passed"

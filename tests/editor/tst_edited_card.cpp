@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 
 #include <memory>
 
@@ -328,6 +329,17 @@ private slots:
         }  // closed before the delayed write
         QCOMPARE(draft(MetaCardRepository::kAddedMetaCardKey).value("title").toString(),
                  QString("Left quickly"));
+    }
+
+    // Quitting the program (a closed window, a termination signal) writes the draft that was
+    // still waiting for its delayed write.
+    void quittingWritesThePendingDraft() {
+        auto controller = open();
+        controller->onTitleChanged("Typed before quitting");
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(draft(MetaCardRepository::kAddedMetaCardKey).value("title").toString(),
+                 QString("Typed before quitting"));
     }
 
     void saveCleansTheNewCardDraft() {

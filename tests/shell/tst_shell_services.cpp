@@ -5,12 +5,17 @@
 #include "shell/LocalConfigService.h"
 #include "shell/Logger.h"
 #include "shell/PreferenceStore.h"
+#include "shell/QuitSignals.h"
 #include "shell/ServiceRegistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
+#include <csignal>
 
 namespace {
 struct Counter {
@@ -72,24 +77,74 @@ private slots:
     void windowSizeDefaultsAndFallbacks_data() {
         QTest::addColumn<QVariant>("width");
         QTest::addColumn<QVariant>("height");
+        QTest::addColumn<QSizeF>("available");  // the screen's room; invalid for unknown
         QTest::addColumn<QSizeF>("expected");
-        QTest::newRow("absent") << QVariant() << QVariant() << QSizeF(400, 800);
-        QTest::newRow("stored") << QVariant(1024.5) << QVariant(700) << QSizeF(1024.5, 700);
-        QTest::newRow("text") << QVariant("wide") << QVariant(600) << QSizeF(400, 600);
-        QTest::newRow("negative") << QVariant(-5) << QVariant(0) << QSizeF(400, 800);
-        QTest::newRow("map") << QVariant(QVariantMap{{"w", 1}}) << QVariant(true)
+        const QSizeF unknown;
+        const QSizeF screen(1600, 1000);
+        QTest::newRow("absent") << QVariant() << QVariant() << unknown << QSizeF(400, 800);
+        QTest::newRow("stored") << QVariant(1024.5) << QVariant(700) << unknown
+                                << QSizeF(1024.5, 700);
+        QTest::newRow("text") << QVariant("wide") << QVariant(600) << unknown << QSizeF(400, 600);
+        QTest::newRow("negative") << QVariant(-5) << QVariant(0) << unknown << QSizeF(400, 800);
+        QTest::newRow("map") << QVariant(QVariantMap{{"w", 1}}) << QVariant(true) << unknown
                              << QSizeF(400, 800);
+        QTest::newRow("fits the screen")
+            << QVariant(1600) << QVariant(999.5) << screen << QSizeF(1600, 999.5);
+        QTest::newRow("far wider than the screen")
+            << QVariant(99999999) << QVariant(700) << screen << QSizeF(400, 700);
+        QTest::newRow("taller than the screen")
+            << QVariant(500) << QVariant(1000.5) << screen << QSizeF(500, 800);
+        QTest::newRow("below the minimum")
+            << QVariant(199) << QVariant(12) << screen << QSizeF(400, 800);
+        QTest::newRow("infinite") << QVariant(qInf()) << QVariant(700) << unknown
+                                  << QSizeF(400, 700);
+        QTest::newRow("small screen cuts the default")
+            << QVariant() << QVariant() << QSizeF(360, 640) << QSizeF(360, 640);
     }
     void windowSizeDefaultsAndFallbacks() {
         QFETCH(QVariant, width);
         QFETCH(QVariant, height);
+        QFETCH(QSizeF, available);
         QFETCH(QSizeF, expected);
         QTemporaryDir dir;
         PreferenceStore store(dir.filePath("p.json"));
         store.setValue("window_size_width", width);
         store.setValue("window_size_height", height);
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Window size, width: .* height: .*"));
-        QCOMPARE(LocalConfigService(store).readWindowSize(), expected);
+        QCOMPARE(LocalConfigService(store).readWindowSize(available), expected);
+    }
+
+    // A termination signal becomes a request on the event loop; until it is read, a second one
+    // has its default effect (ending a program whose loop is stuck); afterwards the handlers
+    // are gone.
+    void quitSignalsReachTheEventLoop_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void quitSignalsReachTheEventLoop() {
+        QFETCH(int, signal);
+        // Whether the signal has its default effect.
+        const auto isDefault = [](int number) {
+            struct sigaction current {};
+            sigaction(number, nullptr, &current);
+            return current.sa_handler == SIG_DFL;
+        };
+        {
+            QuitSignals signals_;
+            QVERIFY(signals_.isListening());
+            QVERIFY(!isDefault(signal));
+            QSignalSpy requested(&signals_, &QuitSignals::quitRequested);
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Quitting on signal"));
+            std::raise(signal);
+            QVERIFY(isDefault(signal));                      // a second one is not caught
+            QVERIFY(alarm(QuitSignals::kGraceSeconds) > 0);  // armed until the loop reads it
+            QTRY_COMPARE(requested.size(), 1);
+            QCOMPARE(requested.at(0).at(0).toInt(), signal);
+        }
+        QVERIFY(isDefault(SIGTERM));
+        QVERIFY(isDefault(SIGINT));
+        QCOMPARE(alarm(0), 0u);  // the event loop got there: no alarm left
     }
 
     void windowSizeRoundTrips() {
