@@ -3,6 +3,7 @@ cardloom_qml_files(browse
     AddChildIcon.qml
     CardReferences.qml
     DetailOfCard.qml
+    EdgeFade.qml
     FlexGridView.qml
     RelationGlyph.qml
     WCard.qml

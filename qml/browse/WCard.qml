@@ -191,38 +191,58 @@ Rectangle {
                 onPressedAction: tile.pressedChildren()
             }
             Row { id: extraActions }
-            Flickable {
+            // Tags and time scroll sideways when they do not fit; a cut edge fades out.
+            Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: tagRow.implicitHeight
-                contentWidth: tagRow.implicitWidth
-                flickableDirection: Flickable.HorizontalFlick
-                clip: true
-                // Right-aligned while it fits.
-                contentX: Math.max(0, contentWidth - width)
-                Row {
-                    id: tagRow
-                    x: Math.max(0, parent.parent.width - implicitWidth)
-                    spacing: 6
-                    Repeater {
-                        model: tile.tags
-                        WCardTag {
-                            required property string modelData
-                            name: modelData
-                            onTapped: name => tile.tagTapped(name)
+                Flickable {
+                    id: tagScroll
+                    objectName: "tagScroll"
+                    anchors.fill: parent
+                    contentWidth: tagRow.implicitWidth
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    // Right-aligned while it fits.
+                    contentX: Math.max(0, contentWidth - width)
+                    Row {
+                        id: tagRow
+                        x: Math.max(0, tagScroll.width - implicitWidth)
+                        spacing: 6
+                        Repeater {
+                            model: tile.tags
+                            WCardTag {
+                                required property string modelData
+                                name: modelData
+                                onTapped: name => tile.tagTapped(name)
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        Item { width: 6; height: 1 }
+                        Label {
+                            objectName: "cardTime"
+                            text: TimeFormat.humanizedTime(tile.showCreatedAt ? tile.createdAt
+                                                                              : tile.updatedAt,
+                                                           tile.showYearPrefix)
+                            font: S.caption.font
+                            color: S.caption.color
+                            opacity: 0.6
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    Item { width: 6; height: 1 }
-                    Label {
-                        objectName: "cardTime"
-                        text: TimeFormat.humanizedTime(tile.showCreatedAt ? tile.createdAt
-                                                                          : tile.updatedAt,
-                                                       tile.showYearPrefix)
-                        font: S.caption.font
-                        color: S.caption.color
-                        opacity: 0.6
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
+                }
+                EdgeFade {
+                    objectName: "tagFadeLeft"
+                    anchors.left: parent.left
+                    shown: tagScroll.contentX > 0.5
+                    surface: tile.color
+                }
+                EdgeFade {
+                    objectName: "tagFadeRight"
+                    anchors.right: parent.right
+                    shown: tagScroll.contentX < tagScroll.contentWidth - tagScroll.width - 0.5
+                    surface: tile.color
+                    mirrored: true
                 }
             }
         }

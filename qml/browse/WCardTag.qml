@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.impl
 import Cardloom
 
-// A tag chip: the name in small accent-coloured text on a rounded tint of the primary colour,
-// with a clear glyph when removable.
+// A tag chip: the name in small text on a rounded tint of the primary colour (the theme's chip
+// colours, readable in either theme), with a clear glyph when removable.
 Rectangle {
     id: chip
     property string name
@@ -13,7 +13,7 @@ Rectangle {
     signal tapped(string name)
 
     radius: 6
-    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.2)
+    color: Theme.chipColor
     implicitHeight: label.implicitHeight + 6
     implicitWidth: Math.min(row.implicitWidth + 12, 240)
 
@@ -25,7 +25,7 @@ Rectangle {
             id: label
             text: chip.name
             font: S.caption.font
-            color: Theme.accent
+            color: Theme.chipTextColor
             elide: Text.ElideRight
             width: Math.min(implicitWidth, 240 - 12 - (clear.visible ? 14 : 0))
             anchors.verticalCenter: parent.verticalCenter
@@ -36,7 +36,7 @@ Rectangle {
             width: 12; height: 12
             sourceSize: Qt.size(24, 24)
             source: "qrc:/Cardloom/icons/close.svg"
-            color: Theme.accent
+            color: Theme.chipTextColor
             anchors.verticalCenter: parent.verticalCenter
         }
     }

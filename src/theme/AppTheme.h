@@ -35,6 +35,9 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor textColor READ textColor NOTIFY themeChanged)
     Q_PROPERTY(QColor secondaryTextColor READ secondaryTextColor NOTIFY themeChanged)
     Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor errorColor READ errorColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor chipTextColor READ chipTextColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor chipColor READ chipColor NOTIFY themeChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(int radius READ radius CONSTANT)
     Q_PROPERTY(int cardMarginLeft READ cardMarginLeft CONSTANT)
@@ -72,6 +75,9 @@ public:
     QColor textColor() const { return m_data.textColor; }
     QColor secondaryTextColor() const { return m_data.secondaryText; }
     QColor dividerColor() const { return m_data.divider; }
+    QColor errorColor() const { return m_data.error; }
+    QColor chipTextColor() const { return m_data.chipText; }
+    QColor chipColor() const { return m_data.chipFill; }
     QString fontFamily() const { return m_data.fontFamily; }
     int radius() const { return m_data.cardRadius; }
     int cardMarginLeft() const { return m_data.cardMarginLeft; }

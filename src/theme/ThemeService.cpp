@@ -18,6 +18,8 @@ ThemeData theme(bool dark) {
         t.textColor = QColor(255, 255, 255);
         t.secondaryText = QColor(255, 255, 255, 179);  // white at 70 %
         t.divider = QColor(255, 255, 255, 31);
+        t.error = QColor(0xEF, 0x9A, 0x9A);  // red 200
+        t.chipText = t.accent;
     } else {
         t.primary = QColor(0x4C, 0xAF, 0x50);  // green 500
         t.accent = QColor(0x4C, 0xAF, 0x50);
@@ -27,7 +29,10 @@ ThemeData theme(bool dark) {
         t.textColor = QColor(0, 0, 0, 221);      // black at 87 %
         t.secondaryText = QColor(0, 0, 0, 138);  // black at 54 %
         t.divider = QColor(0, 0, 0, 31);
+        t.error = QColor(0xC6, 0x28, 0x28);     // red 800
+        t.chipText = QColor(0x1B, 0x5E, 0x20);  // green 900: the accent itself is too pale
     }
+    t.chipFill = QColor(t.primary.red(), t.primary.green(), t.primary.blue(), 51);  // 20 %
     return t;
 }
 

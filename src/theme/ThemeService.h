@@ -21,6 +21,11 @@ struct ThemeData {
     QColor textColor;      // body text
     QColor secondaryText;  // captions, hints, the "light" text style
     QColor divider;
+    QColor error;  // what went wrong: notices, their borders and icons
+    // Tag chips: the name's colour and the tint behind it (drawn over cards and sheets), at
+    // least 4.5:1 apart in either theme.
+    QColor chipText;
+    QColor chipFill;
     QString fontFamily;
     // Card tiles: outer margins (none below) and corner radius.
     int cardMarginLeft = 8;

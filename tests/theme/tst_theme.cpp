@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QTextLayout>
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(CardloomPlugin)
 
@@ -178,6 +180,53 @@ private slots:
         QCOMPARE(t.fontFamily, QStringLiteral("Nunito"));
         QCOMPARE(ThemeService::theme(true).fontFamily, QStringLiteral("Nunito"));
         QCOMPARE(t.primary, QColor(0x4C, 0xAF, 0x50));
+    }
+
+    // Texts drawn on a tinted or plain surface stay readable (WCAG AA, 4.5:1) in both themes.
+    void textContrast_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("what");
+        for (const bool dark : {false, true}) {
+            const char* theme = dark ? "dark" : "light";
+            for (const char* what : {"chip", "error", "hint"}) {
+                QTest::addRow("%s %s", theme, what) << dark << QString::fromLatin1(what);
+            }
+        }
+    }
+    void textContrast() {
+        QFETCH(bool, dark);
+        QFETCH(QString, what);
+        const ThemeData t = ThemeService::theme(dark);
+        // A colour with alpha drawn over an opaque one.
+        const auto over = [](const QColor& top, const QColor& below) {
+            const qreal a = top.alphaF();
+            return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a),
+                                    top.greenF() * a + below.greenF() * (1 - a),
+                                    top.blueF() * a + below.blueF() * (1 - a));
+        };
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        QColor text;
+        QColor surface;
+        if (what == "chip") {  // a tag chip on a card
+            surface = over(t.chipFill, t.cardColor);
+            text = over(t.chipText, surface);
+        } else if (what == "error") {  // a notice's icon and border on a card
+            surface = t.cardColor;
+            text = over(t.error, surface);
+        } else {  // the secondary text of hints on the screen's background
+            surface = t.background;
+            text = over(t.secondaryText, surface);
+        }
+        const qreal a = luminance(text) + 0.05;
+        const qreal b = luminance(surface) + 0.05;
+        const qreal ratio = std::max(a, b) / std::min(a, b);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
     }
 
     void typeScale_data() {
