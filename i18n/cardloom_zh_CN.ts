@@ -717,5 +717,21 @@
         <source>ZIP archives</source>
         <translation>ZIP 压缩包</translation>
     </message>
+    <message>
+        <source>The card database cannot be read:
+@path
+Nothing in the file was changed. If you have a backup of your cards, restoring it brings them back.</source>
+        <translation>无法读取卡片数据库：
+@path
+文件没有被改动。如果你有卡片的备份，恢复它即可找回卡片。</translation>
+    </message>
+    <message>
+        <source>No cards yet</source>
+        <translation>还没有卡片</translation>
+    </message>
+    <message>
+        <source>Press + below to write your first card: a title, then its text.</source>
+        <translation>点击下方的 + 写下第一张卡片：先写标题，再写正文。</translation>
+    </message>
 </context>
 </TS>

@@ -15,7 +15,6 @@ Item {
     HomeController {
         id: homeController
         objectName: "homeController"
-        onReadFailed: message => UserMessages.showError(message)
     }
 
     StackView {

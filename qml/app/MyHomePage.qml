@@ -21,11 +21,14 @@ Item {
         })
     }
 
+    // Said for as long as the cards cannot be read (the database file is not one).
+    readonly property string storeNotice: homeController ? homeController.storeNotice : ""
+
     FlexGridView {
         id: grid
         objectName: "homeGrid"
         anchors.fill: parent
-        topInset: 58 - Theme.cardMarginTop
+        topInset: 58 - Theme.cardMarginTop + (notice.visible ? notice.height + 8 : 0)
         bottomInset: 40
         margin: 0
         spacing: 0
@@ -179,6 +182,78 @@ Item {
                 enabled: !BackupController.busy
                 onTriggered: BackupController.exportMarkdown()
             }
+        }
+    }
+
+    Rectangle {
+        id: notice
+        objectName: "storeNotice"
+        visible: page.storeNotice.length > 0
+        x: Theme.cardMarginLeft
+        y: 58
+        width: Math.min(page.width - Theme.cardMarginLeft - Theme.cardMarginRight, 720)
+        height: noticeRow.implicitHeight + 24
+        radius: Theme.radius
+        color: Theme.cardColor
+        border.width: 2
+        border.color: Theme.errorColor
+
+        Row {
+            id: noticeRow
+            x: 16
+            y: 12
+            width: notice.width - 32
+            spacing: 12
+            IconImage {
+                width: 24
+                height: 24
+                sourceSize: Qt.size(48, 48)
+                source: "qrc:/Cardloom/icons/database-alert-outline.svg"
+                color: Theme.errorColor
+            }
+            Label {
+                objectName: "storeNoticeText"
+                width: noticeRow.width - 36
+                text: page.storeNotice
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                font: S.bodyText2.font
+                color: Theme.textColor
+            }
+        }
+    }
+
+    // A first start: what to do instead of an empty page.
+    Column {
+        id: emptyState
+        objectName: "emptyState"
+        visible: !notice.visible && !!page.homeController && page.homeController.cardCount === 0
+        anchors.centerIn: parent
+        width: Math.min(page.width - 64, 360)
+        spacing: 12
+        IconImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 56
+            height: 56
+            sourceSize: Qt.size(112, 112)
+            source: "qrc:/Cardloom/icons/cards-outline.svg"
+            color: Theme.secondaryTextColor
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: Tr.t("No cards yet")
+            font: S.bold(S.subtitle1).font
+            color: Theme.textColor
+        }
+        Label {
+            objectName: "emptyStateHint"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: Tr.t("Press + below to write your first card: a title, then its text.")
+            font: S.bodyText2.font
+            color: Theme.secondaryTextColor
         }
     }
 

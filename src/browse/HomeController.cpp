@@ -2,7 +2,10 @@
 
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
 #include "store/StoreError.h"
+#include "store/UnreadableDatabase.h"
+#include "theme/LanguageService.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -23,13 +26,27 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
                 QTimer::singleShot(kRestAtTheLatest, this, &HomeController::readTheRest);
             }
         } catch (const StoreError& error) {
-            // An unreadable database file: the app stays up with no cards and says why; the
-            // file itself is left as it is.
-            const QString message = QString::fromUtf8(error.what());
-            qWarning().noquote() << "Cannot read the cards:" << message;
-            QTimer::singleShot(0, this, [this, message] { emit readFailed(message); });
+            // The app stays up with no cards and says why, for as long as it runs; the file
+            // itself is left as it is.
+            qWarning().noquote() << "Cannot read the cards:" << error.message();
+            if (UnreadableDatabase::matches(error)) {
+                m_unreadablePath = registry.has<MyDatabase>()
+                                       ? registry.find<MyDatabase>()->connection().path()
+                                       : MyDatabase::defaultFilePath();
+            } else {
+                m_readFailure = error.message();
+            }
         }
     }
+    connect(LanguageService::instance(), &LanguageService::languageChanged, this,
+            &HomeController::storeNoticeChanged);
+}
+
+QString HomeController::storeNotice() const {
+    if (!m_unreadablePath.isEmpty()) {
+        return UnreadableDatabase::message(m_unreadablePath);
+    }
+    return m_readFailure;
 }
 
 HomeController::~HomeController() {

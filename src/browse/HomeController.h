@@ -25,6 +25,9 @@ class HomeController : public QObject, public CardCollection {
     Q_PROPERTY(CardListModel* cards READ cards CONSTANT)
     Q_PROPERTY(int cardCount READ cardCount NOTIFY metaCardsChanged)
     Q_PROPERTY(bool complete READ isComplete NOTIFY completeChanged)
+    // What home says, for as long as it holds, when the cards cannot be read (translated);
+    // empty while they can.
+    Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY storeNoticeChanged)
 public:
     // Cards read before the first frame: more than a large window shows at once.
     static constexpr qsizetype kFirstScreenful = 60;
@@ -44,6 +47,7 @@ public:
 
     CardListModel* cards() { return &m_model; }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }
+    QString storeNotice() const;
 
     // Replaces the whole list (as a read of every card does).
     void setMetaCards(const QList<MetaCard>& cards);
@@ -51,9 +55,7 @@ public:
 signals:
     void metaCardsChanged();
     void completeChanged();
-    // The cards cannot be read (an unreadable database file): `message` says why. Sent once,
-    // just after the controller is made, so that handlers set up with it hear it.
-    void readFailed(const QString& message);
+    void storeNoticeChanged();
 
 private:
     void onListChanged(bool complete);
@@ -62,4 +64,7 @@ private:
     CardListModel m_model;
     bool m_complete = true;
     std::shared_ptr<AllCardsKeeper> m_keeper;  // after the list it changes: stopped first
+    // The database file that cannot be read, or the failure's own text for another failure.
+    QString m_unreadablePath;
+    QString m_readFailure;
 };

@@ -5,6 +5,7 @@
 #include "shell/Logger.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/UnreadableDatabase.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -340,9 +341,12 @@ bool EditedCardController::saveToDatabaseForUi() {
         }
         return true;
     } catch (const std::exception& error) {
-        const QString message = QString::fromUtf8(error.what());
-        logger.error(QStringLiteral("save failed"), {{QStringLiteral("error"), message}});
-        emit saveFailed(message);
+        const QString raw = QString::fromUtf8(error.what());
+        logger.error(QStringLiteral("save failed"), {{QStringLiteral("error"), raw}});
+        // A file that is not a database says so in the user's words, as home does.
+        emit saveFailed(UnreadableDatabase::matches(error)
+                            ? UnreadableDatabase::message(m_database.connection().path())
+                            : raw);
         return false;
     }
 }

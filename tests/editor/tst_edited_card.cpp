@@ -11,9 +11,11 @@
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/TagTables.h"
+#include "store/UnreadableDatabase.h"
 
 #include "shell/DelayForResponse.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -286,6 +288,29 @@ private slots:
         auto controller = open({.metaCard = card});
         QVERIFY(controller->saveToDatabase());
         QCOMPARE(draft(MetaCardRepository::kEditedMetaCardKey).value("id").toString(), other.id);
+    }
+
+    // A save on a file that is not a database says so in the user's words (the same text home
+    // shows), not in SQLite's; the work stays as a draft.
+    void saveOnAnUnreadableFileSaysSo() {
+        const QString path = m_dir.filePath(Id::newId() + ".db");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some text\n");
+        }
+        MyDatabase database(MyDatabase::constructDb(path));
+        MetaCardRepository repository(database, *m_drafts);
+        EditedCardController controller({}, repository, database);
+        controller.onInit();
+        controller.onTitleChanged("Lost?");
+        QSignalSpy failed(&controller, &EditedCardController::saveFailed);
+        QVERIFY(!controller.saveToDatabaseForUi());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), UnreadableDatabase::message(path));
+        QVERIFY(failed.at(0).at(0).toString().contains(path));
+        QTRY_COMPARE(draft(MetaCardRepository::kAddedMetaCardKey).value("title").toString(),
+                     QString("Lost?"));
     }
 
     void leavingAfterSave() {

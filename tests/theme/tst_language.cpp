@@ -162,6 +162,10 @@ const QStringList kAllKeys = {
     QStringLiteral("Week"),
     QStringLiteral("Month"),
     QStringLiteral("Year"),
+    QStringLiteral("The card database cannot be read:\n@path\nNothing in the file was changed. "
+                   "If you have a backup of your cards, restoring it brings them back."),
+    QStringLiteral("No cards yet"),
+    QStringLiteral("Press + below to write your first card: a title, then its text."),
 };
 
 const QString kNoStoredValue = QStringLiteral("<none>");
@@ -354,8 +358,8 @@ private slots:
 
     // The compiled table has a Chinese entry for every key, spaces included.
     void everyKeyHasAChineseEntry() {
-        QCOMPARE(kAllKeys.size(), 144);
-        QCOMPARE(QSet<QString>(kAllKeys.cbegin(), kAllKeys.cend()).size(), 144);
+        QCOMPARE(kAllKeys.size(), 147);
+        QCOMPARE(QSet<QString>(kAllKeys.cbegin(), kAllKeys.cend()).size(), 147);
         QTranslator table;
         QVERIFY(table.load(QStringLiteral(":/i18n/cardloom_zh_CN.qm")));
         QStringList missing;
