@@ -23,6 +23,10 @@ Page {
         })
     }
 
+    // The home page takes the keys at start and whenever the screens above it are closed.
+    Component.onCompleted: homePage.takeFocus()
+    StackView.onActivated: homePage.takeFocus()
+
     StackLayout {
         id: pages
         anchors.fill: parent

@@ -12,6 +12,8 @@ Item {
     readonly property alias searchBar: searchBar
 
     function closeDrawer() {}
+    // The grid takes the keys whenever home is shown (at start and back from another screen).
+    function takeFocus() { grid.forceActiveFocus() }
     function scrollToTop() { grid.positionViewAtBeginning() }
     // The editor for a child of a card or for the card itself; a save brings the list to its top.
     function openEditor(fromIds, cardId) {
@@ -28,6 +30,8 @@ Item {
         id: grid
         objectName: "homeGrid"
         anchors.fill: parent
+        // The page's keys (arrows, Page Up / Down, Home, End) scroll the grid.
+        focus: true
         topInset: 58 - Theme.cardMarginTop + (notice.visible ? notice.height + 8 : 0)
         bottomInset: 40
         margin: 0

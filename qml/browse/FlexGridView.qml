@@ -81,6 +81,31 @@ Flickable {
         engine.forceLayout()
     }
 
+    // Keys scroll the grid while it has the focus: the arrows by a line, Page Up and Page Down
+    // by a screen (less a line, which stays in view), Home and End to the start and the end.
+    readonly property real lineStep: 48
+    function scrollBy(delta) {
+        cancelFlick()
+        const end = Math.max(0, Math.floor(contentHeight - height))
+        contentY = Math.max(0, Math.min(end, Math.round(contentY + delta)))
+        engine.forceLayout()
+    }
+    Keys.onPressed: event => {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
+        const page = Math.max(lineStep, height - lineStep)
+        switch (event.key) {
+        case Qt.Key_Down: scrollBy(lineStep); break
+        case Qt.Key_Up: scrollBy(-lineStep); break
+        case Qt.Key_PageDown: scrollBy(page); break
+        case Qt.Key_PageUp: scrollBy(-page); break
+        case Qt.Key_Home: positionViewAtBeginning(); break
+        case Qt.Key_End: positionViewAtEnd(); break
+        default: return
+        }
+        event.accepted = true
+    }
+
     contentWidth: width
     contentHeight: engine.height
     flickableDirection: Flickable.VerticalFlick

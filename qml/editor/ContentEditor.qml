@@ -5,8 +5,9 @@ import Cardloom
 // The card body field: a borderless multi-line text area that mirrors its value (text,
 // selection, pre-edit) into the content editor controller and takes the controller's changes
 // back. The keys of the body: control+A / control+E jump to the line's start / end, control+Z
-// (command+Z on Apple platforms) undoes, and while the reference suggestions are shown the
-// arrows, tab and enter drive the pop-up.
+// (command+Z on Apple platforms) undoes, control+shift+Z and control+Y (command+shift+Z on Apple
+// platforms) redo, "]" steps over the closing brackets of the reference it is typed in, and
+// while the reference suggestions are shown the arrows, tab and enter drive the pop-up.
 FocusScope {
     id: root
 
@@ -128,7 +129,14 @@ FocusScope {
         onSelectionStartChanged: root._report(false)
         onSelectionEndChanged: root._report(false)
         onPreeditTextChanged: root._report(false)
-        onActiveFocusChanged: if (root.controller) root.controller.focused = activeFocus
+        onActiveFocusChanged: {
+            if (!root.controller)
+                return
+            root.controller.focused = activeFocus
+            // A field that gets the focus has a cursor, wherever it already stands.
+            if (activeFocus)
+                root._report(false)
+        }
 
         Keys.onPressed: (event) => {
             const c = root.controller
@@ -145,8 +153,15 @@ FocusScope {
             } else if (mods === Qt.ControlModifier && event.key === Qt.Key_Z) {
                 c.undo()
                 event.accepted = true
-            } else if (event.matches(StandardKey.Redo)) {
-                // Redo has no key (it is a button); the area's own history is not used.
+            } else if ((mods === (Qt.ControlModifier | Qt.ShiftModifier) && event.key === Qt.Key_Z)
+                       || (!root._apple && mods === Qt.ControlModifier && event.key === Qt.Key_Y)
+                       || event.matches(StandardKey.Redo)) {
+                // The area's own history is never used: redo is the controller's.
+                c.redo()
+                event.accepted = true
+            } else if (event.text === "]" && (mods & ~Qt.ShiftModifier) === 0
+                       && c.stepOverReferenceClose()) {
+                // Typing the closing brackets of a reference steps over those already there.
                 event.accepted = true
             } else if (c.suggestions && c.suggestions.hasPopped && mods === 0) {
                 if (event.key === Qt.Key_Down || event.key === Qt.Key_Tab) {

@@ -16,6 +16,12 @@ Flickable {
     clip: true
     ScrollBar.vertical: ScrollBar {}
 
+    function focusBodyEnd() {
+        const area = body.textArea
+        area.forceActiveFocus(Qt.MouseFocusReason)
+        area.cursorPosition = area.length
+    }
+
     // Keeps a rectangle of an item inside the panel visible (the cursor while typing).
     function ensureVisible(item, rect) {
         if (!item || height <= 0)
@@ -78,7 +84,26 @@ Flickable {
                 width: column.width
                 controller: page.controller ? page.controller.contentController : null
             }
-            Item { width: 1; height: 320 }
+            // Room for the command bar; a click here puts the cursor at the body's end.
+            Item {
+                objectName: "belowBody"
+                width: column.width
+                height: 320
+                TapHandler {
+                    onTapped: page.focusBodyEnd()
+                }
+            }
+        }
+    }
+
+    // The screen below the panel, when the panel is shorter than the screen: a click there too
+    // puts the cursor at the body's end.
+    Item {
+        y: panel.y + panel.height
+        width: page.width
+        height: Math.max(0, page.height - y)
+        TapHandler {
+            onTapped: page.focusBodyEnd()
         }
     }
 

@@ -4,7 +4,8 @@ import Cardloom
 
 // A row of removable chips followed by a text field with a drop-down of suggestions. The row's
 // input controller (parents or tags) keeps the text, the options and the keyboard highlight;
-// this view shows them and forwards keys. Chips come from `chip`, drop-down rows show
+// this view shows them and forwards keys: arrows move the highlight, enter chooses, escape closes
+// the drop-down, tab moves on. Chips come from `chip`, drop-down rows show
 // `optionTexts`, and the one equal to `highlightedText` is marked.
 Flow {
     id: row
@@ -62,8 +63,15 @@ Flow {
         placeholderTextColor: Theme.secondaryTextColor
         selectByMouse: true
 
-        onTextEdited: row.input.setText(text)
+        // Escape closed the drop-down; typing opens it again.
+        property bool dismissed: false
+
+        onTextEdited: {
+            dismissed = false
+            row.input.setText(text)
+        }
         onActiveFocusChanged: {
+            dismissed = false
             if (!row.input)
                 return
             if (activeFocus)
@@ -71,10 +79,20 @@ Flow {
             row.input.focused = activeFocus
         }
 
+        // Escape while the drop-down is shown closes only the drop-down (the screen's own
+        // Escape would leave it).
+        Keys.onShortcutOverride: event => {
+            if (event.key === Qt.Key_Escape && dropDown.visible)
+                event.accepted = true
+        }
+        // Tab is not taken: it moves the focus on, as in any form.
         Keys.onPressed: event => {
             if (!row.input)
                 return
-            if (event.key === Qt.Key_Down || event.key === Qt.Key_Tab) {
+            if (event.key === Qt.Key_Escape && dropDown.visible) {
+                field.dismissed = true
+                event.accepted = true
+            } else if (event.key === Qt.Key_Down) {
                 row.input.moveDown()
                 event.accepted = true
             } else if (event.key === Qt.Key_Up) {
@@ -92,14 +110,17 @@ Flow {
             id: dropDown
             objectName: "relationDropDown"
             y: field.height
-            width: Math.max(300, field.width)
+            // At least 300 wide, but never past the window's edges.
+            width: Math.min(Math.max(300, field.width),
+                            field.Window.width > 0 ? field.Window.width - 2 * margins : 300)
+            margins: 8
             height: Math.min(list.contentHeight, 256) + topPadding + bottomPadding
             padding: 0
             topPadding: 4
             bottomPadding: 4
             focus: false
             closePolicy: Popup.NoAutoClose
-            visible: field.activeFocus && row.optionTexts.length > 0
+            visible: field.activeFocus && !field.dismissed && row.optionTexts.length > 0
             background: Rectangle {
                 color: Theme.cardColor
                 radius: 4

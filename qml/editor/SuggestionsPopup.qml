@@ -18,7 +18,8 @@ Item {
                                        : ({ valid: false })
     readonly property alias listView: list
 
-    visible: shown && place.valid
+    // No empty frame: a pop-up with nothing to choose is not shown.
+    visible: shown && place.valid && list.count > 0
     x: !place.valid ? 0 : place.alignRight ? parent.width - place.right - width : place.left
     y: place.valid ? place.top : 0
     width: Math.min(300, parent.width - 16)

@@ -8,10 +8,21 @@ Loader {
     id: loader
     property var card   // EditedCardController
 
-    // A fresh row (and input controller) whenever the number of tags changes.
+    // A fresh row (and input controller) whenever the number of tags changes. A tag confirmed
+    // with enter leaves the focus in the field, for the next tag.
     property int rowKey: card ? card.tags.length : 0
+    property bool _refocus: false
     onRowKeyChanged: Qt.callLater(rebuild)
-    function rebuild() { active = false; active = true }
+    function rebuild() {
+        _refocus = !!item && item.field.activeFocus
+        active = false
+        active = true
+    }
+    onLoaded: {
+        if (_refocus)
+            item.field.forceActiveFocus()
+        _refocus = false
+    }
 
     sourceComponent: RelationInput {
         width: loader.width

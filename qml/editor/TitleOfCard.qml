@@ -4,7 +4,7 @@ import Cardloom
 
 // The title field: large bold text without border, wrapping over as many lines as it needs;
 // its hint is the time a card saved without a title is named after. Control+A and control+E
-// jump to its start and end.
+// jump to its start and end; enter and tab go on to the body.
 TextArea {
     id: field
     property var card
@@ -51,10 +51,15 @@ TextArea {
         } else if (event.modifiers === field.controlModifier && event.key === Qt.Key_E) {
             field.jumpToEnd()
             event.accepted = true
-        } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                   && !(event.modifiers & Qt.ShiftModifier)) {
-            // A title is one line of text that wraps; enter goes on to the body.
+        } else if (((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                    && !(event.modifiers & Qt.ShiftModifier))
+                   || (event.key === Qt.Key_Tab && event.modifiers === Qt.NoModifier)) {
+            // A title is one line of text that wraps and holds no tabs: enter and tab go on to
+            // the body.
             field.enterPressed()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Backtab) {
+            field.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             event.accepted = true
         }
     }

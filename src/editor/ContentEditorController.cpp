@@ -102,6 +102,15 @@ void ContentEditorController::insertRightPairOfReferenceIfPossible() {
     m_previousSelection = m_value.selection;
 }
 
+bool ContentEditorController::stepOverReferenceClose() {
+    const std::optional<TextFieldValue> next = EditText::stepOverReferenceClose(m_value);
+    if (!next) {
+        return false;
+    }
+    apply(*next);
+    return true;
+}
+
 QString ContentEditorController::textInsideReference() const {
     return EditText::textInsideReference(m_value);
 }

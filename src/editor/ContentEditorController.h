@@ -60,6 +60,9 @@ public:
     Q_INVOKABLE void insertReference();
     // After every change made by typing: closes a typed "[[" with "]]" and opens the suggestions.
     Q_INVOKABLE void insertRightPairOfReferenceIfPossible();
+    // A "]" typed right before the "]]" closing the reference the cursor is in: the cursor steps
+    // over a bracket instead (true), and nothing is to be typed.
+    Q_INVOKABLE bool stepOverReferenceClose();
     // The reference title around the cursor, or a null string when it is not in a reference.
     Q_INVOKABLE QString textInsideReference() const;
     Q_INVOKABLE void popSuggestionsIfPossible();

@@ -95,6 +95,30 @@ QString textInsideReference(const TextFieldValue& value) {
     return title;
 }
 
+std::optional<TextFieldValue> stepOverReferenceClose(const TextFieldValue& value) {
+    if (!value.selection.fits(value.text.size()) || !value.selection.isCollapsed()) {
+        return std::nullopt;
+    }
+    const int cursor = value.selection.baseOffset;
+    const QStringView text(value.text);
+    if (cursor >= text.size() || text.at(cursor) != u']') {
+        return std::nullopt;
+    }
+    // The reference the cursor is in: its last "[[" before the cursor and the first "]]" after
+    // that, which the cursor stands right before or inside.
+    const qsizetype open = text.left(cursor).lastIndexOf(kOpenReference);
+    if (open < 0) {
+        return std::nullopt;
+    }
+    const qsizetype close = text.indexOf(kCloseReference, open + 2);
+    if ((close != cursor && close + 1 != cursor) || text.mid(open, close - open).contains(u'\n')) {
+        return std::nullopt;
+    }
+    TextFieldValue next = value;
+    next.selection = TextSelection::collapsed(cursor + 1);
+    return next;
+}
+
 TextFieldValue chooseReferenceTitle(const TextFieldValue& value, const QString& title) {
     const TextSelection selection = value.safeSelection();
     const qsizetype open =

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The edit commands of the card body field. Each action captures the field's value when it is
 // made (the selection, its base offset, and the text before, inside and after it) and `execute`
 // gives the field's next value: the whole new text with a collapsed cursor.
@@ -83,5 +85,9 @@ TextFieldValue jumpToStartOfLine(const TextFieldValue& value);
 TextFieldValue jumpToEndOfLine(const TextFieldValue& value);
 // The text before the cursor ends with "[[" or "【【".
 bool endsWithOpenReference(const TextFieldValue& value);
+// Typing "]" right before the "]]" that closes the reference the cursor is in (or between its
+// two brackets) steps over a bracket instead of adding one: the value with the cursor one
+// further. None anywhere else.
+std::optional<TextFieldValue> stepOverReferenceClose(const TextFieldValue& value);
 
 }  // namespace EditText

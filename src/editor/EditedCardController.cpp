@@ -183,10 +183,8 @@ void EditedCardController::addTag(const QString& name) {
     m_pendingTagTouches.append(name.trimmed());
     DelayForResponse([this] { touchNextTag(); }, this);
     m_metaCard.addTag(name);
+    // The focus stays in the tag input, for the next tag.
     notifyMetaCard();
-    if (m_content) {
-        m_content->focusContentEditorIfInDesktop();
-    }
 }
 
 void EditedCardController::touchNextTag() {

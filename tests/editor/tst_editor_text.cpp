@@ -188,6 +188,35 @@ private slots:
         QCOMPARE(title.isNull() ? QString("<none>") : title, expected);
     }
 
+    // Where a typed "]" steps over a closing bracket instead of adding one.
+    void stepOverReferenceClose_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("after");  // -1: the "]" is typed as usual
+        QTest::newRow("before the close") << "see [[Ca]] x" << 8 << 9;
+        QTest::newRow("between its brackets") << "see [[Ca]] x" << 9 << 10;
+        QTest::newRow("empty reference") << "[[]]" << 2 << 3;
+        QTest::newRow("a bracket typed inside the title") << "[[a]b]]" << 4 << -1;
+        QTest::newRow("after the reference") << "[[a]]]" << 5 << -1;
+        QTest::newRow("before a later reference's close") << "[[a]] b]]" << 7 << -1;
+        QTest::newRow("no open reference") << "a]] b" << 1 << -1;
+        QTest::newRow("line break inside") << "[[a\nb]]" << 5 << -1;
+        QTest::newRow("no bracket after the cursor") << "[[a" << 3 << -1;
+        QTest::newRow("no cursor") << "[[a]]" << -1 << -1;
+    }
+    void stepOverReferenceClose() {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(int, after);
+        const std::optional<TextFieldValue> next =
+            EditText::stepOverReferenceClose(valueOf(text, cursor, cursor));
+        QCOMPARE(next.has_value(), after >= 0);
+        if (next) {
+            QCOMPARE(next->text, text);
+            QCOMPARE(next->selection, TextSelection::collapsed(after));
+        }
+    }
+
     void chooseReferenceTitle() {
         TextFieldValue next = EditText::chooseReferenceTitle(valueOf("x [[Ca]] y", 6, 6), "Card");
         QCOMPARE(next.text, QString("x [[Card]] y"));

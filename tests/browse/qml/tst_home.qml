@@ -18,6 +18,8 @@ TestCase {
         }
     }
 
+    function init() { TestData.clearCards() }
+
     function grid(app) { return findChild(app, "homeGrid") }
 
     function titleAt(g, index) {
@@ -75,5 +77,50 @@ TestCase {
         const app = createTemporaryObject(appComponent, testCase)
         verify(findChild(app, "tab_home"))
         verify(!findChild(app, "tab_waterfall"))
+    }
+
+    // The page's keys scroll the grid: at start, and again after coming back from the editor.
+    function test_keysScrollTheGrid() {
+        for (let i = 0; i < 40; ++i)
+            TestData.addCard("Card " + i, "Body of card " + i + "\nwith a second line", [], 4000 - i)
+        const app = createTemporaryObject(appComponent, testCase)
+        const g = grid(app)
+        tryCompare(g, "count", 40)
+        tryVerify(() => g.activeFocus && g.contentHeight > 3 * g.height)
+        keyClick(Qt.Key_Down)
+        compare(g.contentY, g.lineStep)
+        keyClick(Qt.Key_Up)
+        compare(g.contentY, 0)
+        keyClick(Qt.Key_PageDown)
+        compare(g.contentY, g.height - g.lineStep)
+        keyClick(Qt.Key_End)
+        tryVerify(() => Math.abs(g.contentY - (g.contentHeight - g.height)) < 1)
+        verify(g.contentY > 2 * g.height)
+        keyClick(Qt.Key_PageUp)
+        verify(Math.abs(g.contentY - (g.contentHeight - 2 * g.height + g.lineStep)) < 1)
+        keyClick(Qt.Key_Home)
+        compare(g.contentY, 0)
+
+        Navigation.toEditCardScreen([], "")
+        const stack = findChild(app, "navigationStack")
+        tryVerify(() => stack.depth === 2 && !stack.busy)
+        verify(!g.activeFocus)
+        Router.back()
+        tryVerify(() => stack.depth === 1 && !stack.busy)
+        tryVerify(() => g.activeFocus)
+        keyClick(Qt.Key_PageDown)
+        compare(g.contentY, g.height - g.lineStep)
+    }
+
+    // A first start says how to begin instead of showing an empty page.
+    function test_emptyStateOnAFirstStart() {
+        const app = createTemporaryObject(appComponent, testCase)
+        const empty = findChild(app, "emptyState")
+        tryVerify(() => empty.visible)
+        verify(!findChild(app, "storeNotice").visible)
+        compare(findChild(app, "emptyStateHint").text,
+                "Press + below to write your first card: a title, then its text.")
+        TestData.addCard("First", "")
+        tryVerify(() => !empty.visible)
     }
 }

@@ -244,4 +244,39 @@ TestCase {
         })
         tryVerify(() => saved)
     }
+
+    function test_redo_keys_data() {
+        return [ { tag: "control+shift+Z", key: Qt.Key_Z,
+                   modifiers: Qt.ControlModifier | Qt.ShiftModifier },
+                 { tag: "control+Y", key: Qt.Key_Y, modifiers: Qt.ControlModifier } ]
+    }
+    function test_redo_keys(data) {
+        const editor = makeEditor("")
+        keyClick("a")
+        keyClick("b")
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(editor.controller.text, "a")
+        keyClick(data.key, data.modifiers)
+        compare(editor.controller.text, "ab")
+        compare(editor.textArea.text, "ab")
+        keyClick(data.key, data.modifiers)   // nothing more to redo
+        compare(editor.controller.text, "ab")
+    }
+
+    // Typing "]]" where "[[" already put "]]" steps over them instead of doubling them.
+    function test_closing_brackets_step_over() {
+        const editor = makeEditor("", ["Card"])
+        for (const c of "see [[Ca")
+            keyClick(c)
+        compare(editor.controller.text, "see [[Ca]]")
+        keyClick("]")
+        compare(editor.controller.text, "see [[Ca]]")
+        compare(editor.textArea.cursorPosition, 9)
+        keyClick("]")
+        compare(editor.controller.text, "see [[Ca]]")
+        compare(editor.textArea.cursorPosition, 10)
+        verify(!editor.controller.suggestions.hasPopped)
+        keyClick("]")   // past the reference, a bracket is typed
+        compare(editor.controller.text, "see [[Ca]]]")
+    }
 }

@@ -141,13 +141,18 @@ TestCase {
         first.field.forceActiveFocus()
         type("first\n")
         compare(s.controller.tags, ["first"])
-        // On desktops a confirmed tag sends the focus on to the body.
-        tryVerify(() => body().activeFocus)
-        // Every change of the tags makes a fresh row; its chip removes the tag when tapped.
-        tryVerify(() => tags.item !== first && tags.item !== null)
+        // Every change of the tags makes a fresh row; the focus stays in its field, so the next
+        // tag goes there too.
+        tryVerify(() => tags.item !== first && tags.item !== null && tags.item.field.activeFocus)
+        type("second\n")
+        compare(s.controller.tags, ["first", "second"])
+        tryVerify(() => tags.item.field.activeFocus)
+        verify(!body().activeFocus)
+        compare(s.controller.contentController.text, "")
+        // A chip removes its tag when tapped.
         const second = tags.item
         mouseClick(findChild(second, "tagChip"))
-        compare(s.controller.tags, [])
+        compare(s.controller.tags, ["second"])
         tryVerify(() => tags.item !== second && tags.item !== null)
         // Typed but not confirmed: saved with the card.
         tags.item.field.forceActiveFocus()
@@ -155,7 +160,7 @@ TestCase {
         compare(s.controller.editingTag, "pending")
         save()
         leftEditor()
-        compare(TestData.cardByTitle("Tagged").tags, ["pending"])
+        compare(TestData.cardByTitle("Tagged").tags.sort(), ["pending", "second"])
     }
 
     function test_parentsComeFromSuggestionsNewestFirst() {
@@ -295,5 +300,96 @@ TestCase {
         leftEditor()
         const again = openAdd()
         compare(again.controller.contentController.text, "kept")
+    }
+
+    // Escape while a drop-down or the suggestions are shown closes only them; the next Escape
+    // leaves the editor.
+    function test_escapeClosesThePopUpFirst_data() {
+        return [ { tag: "parents drop-down", where: "parents" },
+                 { tag: "reference suggestions", where: "body" } ]
+    }
+    function test_escapeClosesThePopUpFirst(data) {
+        TestData.addCard("Alpha", "")
+        const s = openAdd()
+        let shown
+        if (data.where === "parents") {
+            const parents = findChild(s, "parentsRow")
+            parents.item.field.forceActiveFocus()
+            type("Al")
+            shown = () => parents.item.optionList.count === 1 && parents.item.optionList.visible
+        } else {
+            focusBody()
+            type("[[Al")
+            const popup = s.suggestionsPopup
+            shown = () => popup.visible && popup.manager.hasPopped
+        }
+        tryVerify(shown)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !shown())
+        wait(50)
+        verify(screen() === s && Router.depth === 1)
+        keyClick(Qt.Key_Escape)
+        leftEditor()
+    }
+
+    // Tab goes on as in any form: from the title to the body (no tab in the title), from the
+    // parents field to the tags field.
+    function test_tabMovesOn() {
+        const s = openAdd()
+        type("Title")
+        keyClick(Qt.Key_Tab)
+        verify(body().activeFocus)
+        compare(s.controller.title, "Title")
+        const parents = findChild(s, "parentsRow")
+        parents.item.field.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(findChild(s, "tagsRow").item.field.activeFocus)
+    }
+
+    // A click in the empty room below the body puts the cursor at the body's end.
+    function test_clickBelowTheBodyGoesToItsEnd() {
+        const id = TestData.addCard("Short", "one line")
+        Navigation.toEditCardScreen([], id)
+        waitForScreen()
+        const s = screen()
+        verify(!body().activeFocus)
+        const below = findChild(s, "belowBody")
+        mouseClick(below, below.width / 2, 40)
+        tryVerify(() => body().activeFocus)
+        compare(body().cursorPosition, body().length)
+        compare(s.controller.contentController.cursorPosition, body().length)
+    }
+
+    // No empty frame when no card matches what is typed after "[[".
+    function test_noSuggestionsNoPopUp() {
+        TestData.addCard("Alpha", "")
+        const s = openAdd()
+        focusBody()
+        type("[[zz")
+        const popup = s.suggestionsPopup
+        tryVerify(() => popup.manager.hasPopped)
+        wait(50)
+        verify(!popup.visible)
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        tryVerify(() => popup.visible)   // everything matches the empty title
+    }
+
+    // The parents drop-down stays inside the window, even when chips push the field far right.
+    function test_parentsDropDownStaysInTheWindow() {
+        const a = TestData.addCard("A parent with a rather long title that is cut", "")
+        const b = TestData.addCard("Another parent with a long title, also cut", "")
+        TestData.addCard("Alpha", "")
+        Navigation.toEditCardScreen([a, b], "")
+        waitForScreen()
+        const parents = findChild(screen(), "parentsRow")
+        tryVerify(() => parents.item && parents.item.field)
+        parents.item.field.forceActiveFocus()
+        type("Alp")
+        const list = parents.item.optionList
+        tryVerify(() => list.count === 1 && list.visible)
+        const left = list.mapToItem(null, 0, 0).x
+        verify(left >= 0, left)
+        verify(left + list.width <= testCase.width, left + list.width)
     }
 }
