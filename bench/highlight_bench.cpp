@@ -3,6 +3,7 @@
 // figure is the time with the highlighter and its ratio to the same operation on a QTextDocument
 // without one, measured in the same run.
 //   highlight_bench [--rounds N]
+#include "BenchBodies.h"
 #include "BenchSupport.h"
 #include "editor/BodyHighlighter.h"
 #include "formula/FormulaTypesetter.h"
@@ -20,31 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A body of about `size` characters in the shape of real cards: paragraphs with emphasis and
-// references, bullet lists, an inline and a display formula now and then.
-QString makeBody(qsizetype size) {
-    const QStringList pieces = {
-        QStringLiteral("Plain words about the topic at hand, with a few more words after them. "),
-        QStringLiteral("Some **bold claim** and an *aside* in the middle. "),
-        QStringLiteral("See [[Another card]] and [[Notes on the topic]]. "),
-        QStringLiteral("A formula $$x^2$$ inline. "),
-        QStringLiteral("\n* a bullet item with *emphasis*"),
-        QStringLiteral("\n* another item, ***strong***"),
-        QStringLiteral("\n$$\\frac{1}{2}$$\n"),
-        QStringLiteral("\n\n"),
-    };
-    QString body;
-    body.reserve(size + 100);
-    int i = 0;
-    while (body.size() < size) {
-        body += pieces[i % pieces.size()];
-        i = i * 7 + 3;
-        i %= 1009;
-    }
-    body.truncate(size);
-    return body;
-}
 
 using BenchSupport::median;
 
@@ -121,8 +97,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const QString big = makeBody(1 << 20);
-    const QString small = makeBody(10000);
+    const QString big = makeBenchBody(1 << 20);
+    const QString small = makeBenchBody(10000);
     std::vector<double> floorPaste, litPaste;
     for (int i = 0; i < 3; ++i) {
         floorPaste.push_back(paste(false, big, &typesetter));
