@@ -5,14 +5,16 @@
 // Figures, each beside its floors measured in the same run (the same screen on a short card,
 // and a bare QML TextArea holding the same text):
 //   open             from the navigation call to the first frame showing the edit screen
-//   keystroke p95    from a key press to the frame that shows it, keys 40 ms apart
+//   keystroke p95    from a key press to the frame that shows it, keys 40 ms apart; and the
+//                    process's CPU time over the same span (what the key costs when the
+//                    machine is busy with other work)
 //   longest stall    the longest the event loop was busy at once while typing (delayed work
 //                    such as draft writes included)
 //   idle CPU         share of one core used over 3 s without input, after typing
 //   RSS growth       resident memory after typing the keys less before, against the body size
 // Goals for the large body: open <= 300 ms, keystroke p95 <= 16 ms, idle CPU about 0, RSS
 // growth <= 10 times the body.
-//   edit_bench [--keys N]
+//   edit_bench [--keys N] [--size CHARACTERS]
 #include "BenchBodies.h"
 
 #include "app/AppRoutes.h"
@@ -62,6 +64,7 @@ constexpr int kKeyGapMs = 40;
 struct Figures {
     double openMs = 0;
     double keyP95Ms = 0;
+    double keyCpuP95Ms = 0;  // the process's CPU time from the key to its frame
     double stallMs = 0;
     double idleCpu = 0;  // share of one core
     double rssGrowthBytes = 0;
@@ -92,33 +95,48 @@ double percentile(std::vector<double> values, double p) {
     return values[at];
 }
 
-// Runs the event loop until `done` holds (checked after each pass) or `timeoutMs` passed.
+// Runs the event loop until `done` holds (checked after each pass) or `timeoutMs` passed. The
+// loop sleeps while nothing happens; a short timer wakes it to check.
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(2);
     while (!done()) {
         if (timer.elapsed() > timeoutMs) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-// Runs the event loop for `ms`, returning the longest single pass.
-double spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    double longest = 0;
-    while (timer.elapsed() < ms) {
-        QElapsedTimer pass;
-        pass.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        std::max<int>(1, int(ms - timer.elapsed())));
-        longest = std::max(longest, pass.nsecsElapsed() / 1e6);
-    }
-    return longest;
+// Runs the event loop for `ms`, sleeping while nothing happens.
+void spinFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
+
+// The longest time the event loop was busy at once while it runs: the largest gap between the
+// ticks of a 1 ms timer (its own lateness included).
+class StallWatch : public QObject {
+public:
+    StallWatch() {
+        m_ticks.setTimerType(Qt::PreciseTimer);
+        connect(&m_ticks, &QTimer::timeout, this, [this] {
+            longest = std::max(longest, m_since.nsecsElapsed() / 1e6);
+            m_since.restart();
+        });
+        m_since.start();
+        m_ticks.start(1);
+    }
+    double longest = 0;
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_since;
+};
 
 // Counts the frames a window shows.
 class FrameCounter : public QObject {
@@ -142,23 +160,27 @@ void typeInto(QQuickWindow* window, FrameCounter& counter, int keys, Figures& fi
     spinFor(500);
     const double rssBefore = residentBytes();
     std::vector<double> latencies;
-    double stall = 0;
+    std::vector<double> cpuTimes;
+    StallWatch stall;
     for (int i = 0; i < keys; ++i) {
         const QChar c = letters.at(i % letters.size());
         const int framesBefore = counter.frames;
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = cpuSeconds();
         QTest::keyClick(window, c.toLatin1());
         window->requestUpdate();
         spinUntil([&] { return counter.frames > framesBefore; }, 5000);
         const double latency = timer.nsecsElapsed() / 1e6;
         latencies.push_back(latency);
-        stall = std::max({stall, latency, spinFor(std::max(1, kKeyGapMs - int(latency)))});
+        cpuTimes.push_back(1000 * (cpuSeconds() - cpuBefore));
+        spinFor(std::max(1, kKeyGapMs - int(latency)));
     }
     // Delayed work (drafts, the preference file) is part of typing.
-    stall = std::max(stall, spinFor(500));
+    spinFor(500);
     figures.keyP95Ms = percentile(latencies, 0.95);
-    figures.stallMs = stall;
+    figures.keyCpuP95Ms = percentile(cpuTimes, 0.95);
+    figures.stallMs = stall.longest;
     figures.rssGrowthBytes = residentBytes() - rssBefore;
 }
 
@@ -284,14 +306,23 @@ int main(int argc, char** argv) {
     // Frames are drawn on this thread and as soon as asked, so a key's frame is timed whole.
     qputenv("QSG_RENDER_LOOP", "basic");
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    // Without a platform asked for: no window shown, and Qt Quick's software renderer, which
+    // draws only what changed; so the figures are the app's work rather than the rasteriser's
+    // (a software OpenGL redraws the whole window on every frame, even for a cursor blink).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+            qputenv("QT_QUICK_BACKEND", "software");
+        }
     }
     QApplication app(argc, argv);
     int keys = 200;
+    std::vector<qsizetype> sizes = {20000, 200000};
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--keys") == 0) {
             keys = std::max(10, atoi(argv[i + 1]));
+        } else if (qstrcmp(argv[i], "--size") == 0) {
+            sizes = {std::max(1000, atoi(argv[i + 1]))};
         }
     }
     QTemporaryDir dir;
@@ -325,10 +356,13 @@ int main(int argc, char** argv) {
     spinFor(1500);
 
     const QString shortBody = makeBenchBody(300);
-    std::printf("edit screen, %d keys %d ms apart, window %dx%d, platform %s\n", keys, kKeyGapMs,
-                size.width(), size.height(), qPrintable(QGuiApplication::platformName()));
+    std::printf("edit screen, %d keys %d ms apart, window %dx%d, platform %s, renderer %s\n", keys,
+                kKeyGapMs, size.width(), size.height(), qPrintable(QGuiApplication::platformName()),
+                qPrintable(QQuickWindow::sceneGraphBackend().isEmpty()
+                               ? QStringLiteral("default")
+                               : QQuickWindow::sceneGraphBackend()));
     const Figures small = measureEditScreen(window, shortBody, keys);
-    for (const qsizetype length : {qsizetype(20000), qsizetype(200000)}) {
+    for (const qsizetype length : sizes) {
         const QString body = makeBenchBody(length);
         const Figures large = measureEditScreen(window, body, keys);
         const Figures bare = measureBareTextArea(engine, size, body, keys);
@@ -338,6 +372,8 @@ int main(int argc, char** argv) {
                  length >= 200000 ? "goal <= 300 ms" : "");
         printRow("keystroke p95", large.keyP95Ms, small.keyP95Ms, bare.keyP95Ms, "ms",
                  length >= 200000 ? "goal <= 16 ms" : "");
+        printRow("keystroke CPU p95", large.keyCpuP95Ms, small.keyCpuP95Ms, bare.keyCpuP95Ms, "ms",
+                 "");
         printRow("longest stall", large.stallMs, small.stallMs, bare.stallMs, "ms", "");
         printRow("idle CPU", 100 * large.idleCpu, 100 * small.idleCpu, 100 * bare.idleCpu, "%",
                  "goal about 0");
