@@ -34,6 +34,9 @@ EditedCardController::EditedCardController(EditScreenArguments arguments,
       m_arguments(std::move(arguments)),
       m_repository(repository),
       m_database(database) {
+    m_draftTimer.setSingleShot(true);
+    m_draftTimer.setInterval(kDraftDelayMs);
+    connect(&m_draftTimer, &QTimer::timeout, this, &EditedCardController::writeDraft);
     // Quitting the program (its window closed, or a termination signal) keeps the work too.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &EditedCardController::writePendingNow);
@@ -151,18 +154,18 @@ void EditedCardController::_saveToStorage(bool isAdd, const QString& editingTag)
     if (!editingTag.isEmpty() && !card.tags.contains(editingTag)) {
         card = card.copyWith(card.tags + QStringList{editingTag});
     }
-    const quint64 sequence = ++m_draftSequence;
-    m_pendingDrafts.insert(sequence, PendingDraft{card, isAdd});
-    DelayForResponse([this, sequence] { writeDraft(sequence); }, this);
+    m_pendingDraft = PendingDraft{std::move(card), isAdd};
+    if (!m_draftTimer.isActive()) {
+        m_draftTimer.start();
+    }
 }
 
-void EditedCardController::writeDraft(quint64 sequence) {
-    const auto it = m_pendingDrafts.constFind(sequence);
-    if (it == m_pendingDrafts.constEnd()) {
+void EditedCardController::writeDraft() {
+    m_draftTimer.stop();
+    if (!m_pendingDraft) {
         return;
     }
-    const PendingDraft draft = *it;
-    m_pendingDrafts.erase(it);
+    const PendingDraft draft = *std::exchange(m_pendingDraft, std::nullopt);
     try {
         m_repository.saveToStorage(draft.card, draft.isAdd);
     } catch (const std::exception& error) {
@@ -172,7 +175,8 @@ void EditedCardController::writeDraft(quint64 sequence) {
 }
 
 void EditedCardController::cancelPendingDrafts() {
-    m_pendingDrafts.clear();
+    m_draftTimer.stop();
+    m_pendingDraft.reset();
 }
 
 void EditedCardController::addTag(const QString& name) {
@@ -354,11 +358,7 @@ void EditedCardController::clean() {
 }
 
 void EditedCardController::writePendingNow() {
-    QList<quint64> sequences = m_pendingDrafts.keys();
-    std::sort(sequences.begin(), sequences.end());
-    for (const quint64 sequence : sequences) {
-        writeDraft(sequence);
-    }
+    writeDraft();
     while (!m_pendingTagTouches.isEmpty()) {
         touchNextTag();
     }

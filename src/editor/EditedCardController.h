@@ -8,15 +8,18 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class MetaCardRepository;
 class MyDatabase;
 
 // The card being written on the edit screen: opened from the card or its draft, kept as a draft
-// after every change, and saved with its references, parents and tags. One per opening of the
-// screen; `onInit` runs the opening, `onClose` releases it.
+// shortly after each change (changes in quick succession make one draft), and saved with its
+// references, parents and tags. One per opening of the screen; `onInit` runs the opening,
+// `onClose` releases it.
 //
 // Navigation and focus are left to the view: it follows the signals below.
 class EditedCardController : public QObject {
@@ -45,6 +48,9 @@ public:
     void setKnownTagNames(KnownTagNames knownTagNames) {
         m_knownTagNames = std::move(knownTagNames);
     }
+    // How long after a change its draft is written (changes meanwhile join it).
+    static constexpr int kDraftDelayMs = 500;
+
     // Called 100 ms after each save (the cloud backup request).
     void setBackupRequest(std::function<void()> request) { m_backupRequest = std::move(request); }
 
@@ -110,7 +116,7 @@ private:
     void emitMetaCardChanged();
     void loadFromStorage();
     void _saveToStorage(bool isAdd, const QString& editingTag = {});
-    void writeDraft(quint64 sequence);
+    void writeDraft();
     void cancelPendingDrafts();
     // Writes the drafts and tag times still waiting for their delayed write.
     void writePendingNow();
@@ -137,13 +143,15 @@ private:
     bool m_watching = false;
     bool m_closed = false;
 
-    // Drafts waiting for their delayed write, by sequence number.
+    // The draft waiting for its delayed write: the card as last changed. Changes that come
+    // while one waits replace it, so typing writes a draft at most once per kDraftDelayMs
+    // however fast the keys come, and a long body is serialised that often, not per key.
     struct PendingDraft {
         MetaCard card;
         bool isAdd = true;
     };
-    QHash<quint64, PendingDraft> m_pendingDrafts;
+    std::optional<PendingDraft> m_pendingDraft;
+    QTimer m_draftTimer;
     // Confirmed tags whose "used now" time is still to be written, oldest first.
     QStringList m_pendingTagTouches;
-    quint64 m_draftSequence = 0;
 };

@@ -34,6 +34,16 @@ QStringList shortTimesAround(const QDateTime& before, const QDateTime& after) {
     return {humanizedTime(before), humanizedTime(after)};
 }
 
+// Counts the drafts written.
+class CountingDraftStorage : public MemoryDraftStorage {
+public:
+    void setValue(const QString& key, const QVariant& value) override {
+        ++writes;
+        MemoryDraftStorage::setValue(key, value);
+    }
+    int writes = 0;
+};
+
 }  // namespace
 
 class EditedCardTest : public QObject {
@@ -42,7 +52,7 @@ class EditedCardTest : public QObject {
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<MyDatabase> m_db;
-    std::unique_ptr<MemoryDraftStorage> m_drafts;
+    std::unique_ptr<CountingDraftStorage> m_drafts;
     std::unique_ptr<MetaCardRepository> m_repo;
 
     MetaCard store(MetaCard card) {
@@ -72,7 +82,7 @@ private slots:
     void init() {
         m_db = std::make_unique<MyDatabase>(
             MyDatabase::constructDb(m_dir.filePath(Id::newId() + ".db")));
-        m_drafts = std::make_unique<MemoryDraftStorage>();
+        m_drafts = std::make_unique<CountingDraftStorage>();
         m_repo = std::make_unique<MetaCardRepository>(*m_db, *m_drafts);
     }
     void cleanup() {
@@ -259,7 +269,7 @@ private slots:
     void saveDropsTheDraftWrittenJustBefore() {
         const MetaCard card = store({.title = "Draft", .content = "start"});
         // Draft and save in the first half of one second, so the draft looks newer than the card.
-        while (QTime::currentTime().msec() > 300) {
+        while (QTime::currentTime().msec() > 200) {
             QTest::qWait(20);
         }
         {
@@ -275,6 +285,25 @@ private slots:
         auto reopened = open({.metaCard = saved});
         QCOMPARE(reopened->metaCard().content, QString("start typed line"));
         QVERIFY(!m_drafts->value(MetaCardRepository::kEditedMetaCardKey).isValid());
+    }
+
+    // Keys typed in quick succession write one draft, of the text after the last of them: a
+    // long body is not serialised and stored once per key.
+    void typingWritesOneDraftForManyKeys() {
+        const MetaCard card = store({.title = "Long", .content = QString(20000, u'x')});
+        auto controller = open({.metaCard = card});
+        const int before = m_drafts->writes;
+        typeInBody(*controller, QStringLiteral("a few typed words"));
+        QCOMPARE(m_drafts->writes, before);  // nothing on the typing path
+        QTRY_COMPARE(m_drafts->writes, before + 1);
+        const QString typed = controller->contentController()->text();
+        QVERIFY(typed.endsWith(QStringLiteral("a few typed words")));
+        QCOMPARE(draft(MetaCardRepository::kEditedMetaCardKey).value("content").toString(), typed);
+        QTest::qWait(2 * EditedCardController::kDraftDelayMs);
+        QCOMPARE(m_drafts->writes, before + 1);
+        // Typing on after a write writes again.
+        typeInBody(*controller, QStringLiteral("!"));
+        QTRY_COMPARE(m_drafts->writes, before + 2);
     }
 
     // Saving one card leaves the draft of another card alone.
