@@ -5,8 +5,12 @@
 #include <QList>
 #include <QString>
 
-// The undo and redo steps of the card body field. Steps are whole texts with their selection;
-// the stacks have no size limit and live as long as the edit screen.
+// The undo and redo steps of the card body field: one step per change, each a body text with
+// its selection; the stacks have no size limit and live as long as the edit screen.
+//
+// A step is kept as the change that leads to it from the step after it (the newer one), not as
+// a whole text: only the newest step of each stack holds its whole text. Typing into a large
+// body therefore costs a few bytes per keystroke, not a copy of the body.
 class HistoryManager {
 public:
     struct Step {
@@ -27,11 +31,29 @@ public:
 
     bool canUndo() const { return !m_undoStack.isEmpty(); }
     bool canRedo() const { return !m_redoStack.isEmpty(); }
-    const QList<Step>& undoStack() const { return m_undoStack; }
-    const QList<Step>& redoStack() const { return m_redoStack; }
+    qsizetype undoCount() const { return m_undoStack.size(); }
+    qsizetype redoCount() const { return m_redoStack.size(); }
+    // The text the next undo gives back (a null string when there is none).
+    QString lastUndoText() const;
+    // The characters the steps keep, over both stacks.
+    qsizetype keptCharacters() const;
 
 private:
+    // A step as kept: the newest of a stack holds its whole text in `text` (`at` is -1); every
+    // other one holds the change from the text of the step above it: [at, at + length) of that
+    // text replaced by `text`.
+    struct Entry {
+        TextSelection selection;
+        qsizetype at = -1;
+        qsizetype length = 0;
+        QString text;
+    };
+    // Puts a whole text on top of `stack`, turning the old top into a change from it.
+    static void putOnTop(QList<Entry>& stack, const QString& text, const TextSelection& selection);
+    // Takes the top step of `stack` off, giving the new top its whole text back.
+    static Step takeTop(QList<Entry>& stack);
+
     bool m_paused = false;
-    QList<Step> m_undoStack;
-    QList<Step> m_redoStack;
+    QList<Entry> m_undoStack;
+    QList<Entry> m_redoStack;
 };

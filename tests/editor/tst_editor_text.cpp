@@ -2,8 +2,10 @@
 #include "editor/EditActions.h"
 #include "editor/HistoryManager.h"
 #include "editor/SuggestionsPlacement.h"
+#include "editor/TextDiff.h"
 #include "shell/FeatureToggle.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -231,7 +233,7 @@ private slots:
         history.push("a", TextSelection::collapsed(1));
         history.push("a", TextSelection::collapsed(0));  // same text: one step
         history.push("ab", TextSelection::collapsed(2));
-        QCOMPARE(history.undoStack().size(), 2);
+        QCOMPARE(history.undoCount(), 2);
         const HistoryManager::Step step = history.undo("abc", TextSelection::collapsed(3));
         QCOMPARE(step.text, QString("ab"));
         QVERIFY(history.canRedo());
@@ -241,10 +243,117 @@ private slots:
         QVERIFY(!history.canRedo());
         history.pause();
         history.push("ignored", {});
-        QCOMPARE(history.undoStack().constLast().text, QString("abX"));
+        QCOMPARE(history.lastUndoText(), QString("abX"));
         history.start();
         history.push("kept", {});
-        QCOMPARE(history.undoStack().constLast().text, QString("kept"));
+        QCOMPARE(history.lastUndoText(), QString("kept"));
+    }
+
+    // The history against a plain model that keeps every step's whole text: the same steps come
+    // back through random typing, deleting, pasting, undoing and redoing.
+    void historyMatchesWholeTextSteps() {
+        QRandomGenerator random(12);
+        struct ModelStep {
+            QString text;
+            TextSelection selection;
+        };
+        QList<ModelStep> undos;
+        QList<ModelStep> redos;
+        HistoryManager history;
+        QString current = QStringLiteral("start of the body");
+        for (int round = 0; round < 3000; ++round) {
+            const int action = random.bounded(10);
+            if (action < 6) {  // an edit: the text before it is pushed
+                const TextSelection selection = TextSelection::collapsed(int(current.size()));
+                const bool duplicate = !undos.isEmpty() && undos.constLast().text == current;
+                history.push(current, selection);
+                if (!duplicate) {
+                    undos.append({current, selection});
+                    redos.clear();
+                }
+                const auto at = random.bounded(current.size() + 1);
+                const auto removed =
+                    random.bounded(std::min<qsizetype>(4, current.size() - at) + 1);
+                const QString inserted =
+                    action == 5 ? QStringLiteral("pasted\nlines") : QString(QChar(u'a' + action));
+                current.replace(at, removed, action == 4 ? QString() : inserted);
+            } else if (action < 8 && !undos.isEmpty()) {
+                QVERIFY(history.canUndo());
+                const ModelStep expected = undos.takeLast();
+                redos.append({current, TextSelection::collapsed(1)});
+                const HistoryManager::Step step =
+                    history.undo(current, TextSelection::collapsed(1));
+                QCOMPARE(step.text, expected.text);
+                QCOMPARE(step.selection, expected.selection);
+                current = step.text;
+            } else if (action >= 8 && !redos.isEmpty()) {
+                QVERIFY(history.canRedo());
+                const ModelStep expected = redos.takeLast();
+                undos.append({current, TextSelection::collapsed(2)});
+                const HistoryManager::Step step =
+                    history.redo(current, TextSelection::collapsed(2));
+                QCOMPARE(step.text, expected.text);
+                current = step.text;
+            }
+            QCOMPARE(history.undoCount(), undos.size());
+            QCOMPARE(history.redoCount(), redos.size());
+            QCOMPARE(history.lastUndoText(), undos.isEmpty() ? QString() : undos.constLast().text);
+        }
+    }
+
+    void textDiff_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("head");
+        QTest::addColumn<int>("tail");
+        QTest::newRow("same text") << "abc"
+                                   << "abc" << 3 << 0;
+        QTest::newRow("typed in the middle") << "abcd"
+                                             << "abXcd" << 2 << 2;
+        QTest::newRow("deleted at the end") << "abcd"
+                                            << "abc" << 3 << 0;
+        QTest::newRow("repeated letter") << "aaaa"
+                                         << "aaaaa" << 4 << 0;
+        QTest::newRow("replaced") << "one two"
+                                  << "one 2" << 4 << 0;
+        QTest::newRow("from empty") << ""
+                                    << "new" << 0 << 0;
+        // Past one compared block, the difference in the second.
+        QTest::newRow("long body") << QString(600, u'x') + "a" + QString(400, u'y')
+                                   << QString(600, u'x') + "bc" + QString(400, u'y') << 600 << 400;
+    }
+    void textDiff() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, head);
+        QFETCH(int, tail);
+        const TextDiff diff = TextDiff::between(before, after);
+        QCOMPARE(diff.head, head);
+        QCOMPARE(diff.tail, tail);
+        QString rebuilt = before;
+        rebuilt.replace(diff.head, diff.removedFrom(before), diff.insertedOf(after));
+        QCOMPARE(rebuilt, after);
+    }
+
+    // Typing into a large body keeps the changes, not a copy of the body per keystroke.
+    void historyKeepsChangesNotCopies() {
+        QString body(200000, u'x');
+        HistoryManager history;
+        for (int i = 0; i < 1000; ++i) {
+            history.push(body, TextSelection::collapsed(100000 + i));
+            body.insert(100000 + i, u'y');
+        }
+        QCOMPARE(history.undoCount(), 1000);
+        // One whole text on top, a character or so for each other step.
+        QVERIFY2(history.keptCharacters() < body.size() + 10 * 1000,
+                 qPrintable(QString::number(history.keptCharacters())));
+        for (int i = 0; i < 1000; ++i) {
+            const HistoryManager::Step step = history.undo(body, {});
+            QCOMPARE(step.text.size(), body.size() - 1);
+            body = step.text;
+        }
+        QCOMPARE(body, QString(200000, u'x'));
+        QVERIFY(history.keptCharacters() < body.size() + 10 * 1000);
     }
 
     void typingUndoRedo() {
@@ -275,9 +384,9 @@ private slots:
         Field field("abc", "abc");
         field.moveCursor(3);
         field.type(" ");
-        QCOMPARE(field.editor->historyManager().undoStack().size(), 0);
+        QCOMPARE(field.editor->historyManager().undoCount(), 0);
         field.type("x");
-        QCOMPARE(field.editor->historyManager().undoStack().constLast().text, QString("abc "));
+        QCOMPARE(field.editor->historyManager().lastUndoText(), QString("abc "));
         field.editor->undo();
         QCOMPARE(field.text(), QString("abc "));
         QVERIFY(!field.editor->historyManager().canUndo());
@@ -296,10 +405,10 @@ private slots:
         // An input method composes "ni" and commits "你".
         field.editor->updateFromField("an", 2, 2, 1, 2);
         field.editor->updateFromField("ani", 3, 3, 1, 3);
-        QCOMPARE(field.editor->historyManager().undoStack().size(), 1);
+        QCOMPARE(field.editor->historyManager().undoCount(), 1);
         QCOMPARE(field.changes.constLast(), QString("ani"));  // the card follows the field
         field.editor->updateFromField("a你", 2, 2);
-        QCOMPARE(field.editor->historyManager().undoStack().size(), 2);
+        QCOMPARE(field.editor->historyManager().undoCount(), 2);
         field.editor->undo();
         QCOMPARE(field.text(), QString("a"));
     }

@@ -85,7 +85,7 @@ public:
     }
     Q_INVOKABLE int undoSteps(QObject* controller) {
         auto* content = qobject_cast<ContentEditorController*>(controller);
-        return content ? int(content->historyManager().undoStack().size()) : -1;
+        return content ? int(content->historyManager().undoCount()) : -1;
     }
     // An input method's pre-edit (composition in progress) or commit, sent to `item`.
     Q_INVOKABLE void sendPreedit(QQuickItem* item, const QString& preedit) {
