@@ -4,8 +4,8 @@ import Cardloom
 
 // The card body field: a borderless multi-line text area that mirrors its value (text,
 // selection, pre-edit) into the content editor controller and takes the controller's changes
-// back. The keys of the body: control+A / control+E jump to the line's start / end, control+Z
-// (command+Z on Apple platforms) undoes, control+shift+Z and control+Y (command+shift+Z on Apple
+// back (BodyFieldLink). The keys of the body: control+A / control+E jump to the line's start /
+// end, control+Z (command+Z on Apple platforms) undoes, control+shift+Z and control+Y (command+shift+Z on Apple
 // platforms) redo, "]" steps over the closing brackets of the reference it is typed in, and
 // while the reference suggestions are shown the arrows, tab and enter drive the pop-up.
 FocusScope {
@@ -14,94 +14,26 @@ FocusScope {
     property ContentEditorController controller
     // The text area itself, e.g. to place the suggestions pop-up at its cursor rectangle.
     property alias textArea: area
+    // The part of the field on screen, when it sits in a view that scrolls (empty: all of it).
+    property rect visibleArea
 
     implicitWidth: area.implicitWidth
     implicitHeight: area.implicitHeight
 
-    // True while the controller's value is being written into the area: those changes are not
-    // reported back.
-    property bool _applying: false
-    // The area reports its text only once it is complete.
-    property bool _ready: false
     readonly property bool _apple: Qt.platform.os === "osx" || Qt.platform.os === "ios"
     // The control key as Qt reports it (on Apple platforms Qt calls the command key "control").
     readonly property int _controlModifier: _apple ? Qt.MetaModifier : Qt.ControlModifier
 
-    // The field's value as the controller sees it: the pre-edit counts as composed text at the
-    // cursor, with the cursor at its end.
-    function _fieldValue() {
-        const preedit = area.preeditText
-        const cursor = area.cursorPosition
-        const anchor = cursor === area.selectionStart ? area.selectionEnd : area.selectionStart
-        if (preedit.length === 0)
-            return { text: area.text, anchor: anchor, cursor: cursor, composingStart: -1,
-                     composingEnd: -1 }
-        const text = area.text.substring(0, cursor) + preedit + area.text.substring(cursor)
-        const end = cursor + preedit.length
-        return { text: text, anchor: end, cursor: end, composingStart: cursor,
-                 composingEnd: end }
-    }
-
-    function _report(typed) {
-        if (_applying || !_ready || !controller)
-            return
-        const v = _fieldValue()
-        // Re-formatting the text (highlighting) also reports a text change: not typing.
-        if (v.text === controller.text)
-            typed = false
-        controller.updateFromField(v.text, v.anchor, v.cursor, v.composingStart, v.composingEnd)
-        if (typed)
-            controller.insertRightPairOfReferenceIfPossible()
-    }
-
-    // Writes the controller's value into the area, changing only the part of the text that
-    // differs so the document (and its highlighting) is touched as little as possible.
-    function _apply() {
-        if (!controller || !_ready)
-            return
-        const v = _fieldValue()
-        const text = controller.text
-        const cursor = controller.cursorPosition
-        const anchor = cursor === controller.selectionStart ? controller.selectionEnd
-                                                            : controller.selectionStart
-        if (text === v.text && (cursor < 0 || (cursor === v.cursor && anchor === v.anchor)))
-            return
-        if (area.preeditText.length > 0 && text === v.text)
-            return
-        _applying = true
-        try {
-            const old = area.text
-            if (old !== text) {
-                let prefix = 0
-                const shortest = Math.min(old.length, text.length)
-                while (prefix < shortest && old.charCodeAt(prefix) === text.charCodeAt(prefix))
-                    ++prefix
-                let suffix = 0
-                while (suffix < shortest - prefix
-                       && old.charCodeAt(old.length - 1 - suffix)
-                          === text.charCodeAt(text.length - 1 - suffix))
-                    ++suffix
-                if (old.length - suffix > prefix)
-                    area.remove(prefix, old.length - suffix)
-                if (text.length - suffix > prefix)
-                    area.insert(prefix, text.substring(prefix, text.length - suffix))
-            }
-            if (cursor >= 0 && anchor >= 0 && cursor <= text.length && anchor <= text.length)
-                area.select(anchor, cursor)
-        } finally {
-            _applying = false
-        }
-    }
-
-    onControllerChanged: _apply()
-    Component.onCompleted: {
-        _ready = true
-        _apply()
+    // The area and the controller show the same value (text, selection, pre-edit). Declared
+    // before the area, it is completed after it, and only then gives it the controller's text.
+    BodyFieldLink {
+        id: link
+        textArea: area
+        controller: root.controller
     }
 
     Connections {
         target: root.controller
-        function onValueChanged() { root._apply() }
         function onFocusRequested() { area.forceActiveFocus() }
     }
 
@@ -124,18 +56,13 @@ FocusScope {
         font: S.cardContent.font
         color: S.cardContent.color
 
-        onTextChanged: root._report(true)
-        onCursorPositionChanged: root._report(false)
-        onSelectionStartChanged: root._report(false)
-        onSelectionEndChanged: root._report(false)
-        onPreeditTextChanged: root._report(false)
         onActiveFocusChanged: {
             if (!root.controller)
                 return
             root.controller.focused = activeFocus
             // A field that gets the focus has a cursor, wherever it already stands.
             if (activeFocus)
-                root._report(false)
+                link.reportSelection()
         }
 
         Keys.onPressed: (event) => {
@@ -193,6 +120,10 @@ FocusScope {
             width: area.width - area.leftPadding - area.rightPadding
             height: area.height - area.topPadding - area.bottomPadding
             highlighter: highlighter
+            visibleArea: root.visibleArea.width > 0
+                         ? Qt.rect(root.visibleArea.x - x, root.visibleArea.y - y,
+                                   root.visibleArea.width, root.visibleArea.height)
+                         : Qt.rect(0, 0, 0, 0)
         }
 
         TapHandler {

@@ -83,6 +83,8 @@ Flickable {
                 objectName: "contentEditor"
                 width: column.width
                 controller: page.controller ? page.controller.contentController : null
+                // What of the body the page shows now.
+                visibleArea: Qt.rect(0, page.contentY - panel.y - column.y - y, width, page.height)
             }
             // Room for the command bar; a click here puts the cursor at the body's end.
             Item {

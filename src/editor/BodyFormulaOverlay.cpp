@@ -65,6 +65,15 @@ void BodyFormulaOverlay::setHighlighter(BodyHighlighter* highlighter) {
     emit highlighterChanged();
 }
 
+void BodyFormulaOverlay::setVisibleArea(const QRectF& area) {
+    if (m_visibleArea == area) {
+        return;
+    }
+    m_visibleArea = area;
+    schedule();
+    emit visibleAreaChanged();
+}
+
 void BodyFormulaOverlay::connectDocument() {
     for (const QMetaObject::Connection& c : std::as_const(m_connections)) {
         disconnect(c);
@@ -126,12 +135,27 @@ void BodyFormulaOverlay::place() {
     QTextDocument* doc = m_highlighter ? m_highlighter->document() : nullptr;
     if (doc) {
         QAbstractTextDocumentLayout* layout = doc->documentLayout();
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        // The part on screen and a screen's height above and below it; or everything.
+        const bool bounded = m_visibleArea.isValid() && !m_visibleArea.isEmpty();
+        const QRectF band =
+            m_visibleArea.adjusted(0, -m_visibleArea.height(), 0, m_visibleArea.height());
+        QTextBlock block = doc->begin();
+        if (bounded && band.top() > 0) {
+            const int position = layout->hitTest(QPointF(0, band.top()), Qt::FuzzyHit);
+            if (position >= 0) {
+                block = doc->findBlock(position);
+            }
+        }
+        for (; block.isValid(); block = block.next()) {
+            // Lays the paragraph out when it is not yet.
+            const QRectF bounds = layout->blockBoundingRect(block);
+            if (bounded && bounds.top() > band.bottom()) {
+                break;
+            }
             const auto* data = static_cast<const BodyHighlighter::BlockData*>(block.userData());
-            if (!data || data->formulas.isEmpty()) {
+            if (!data || data->formulas.isEmpty() || (bounded && bounds.bottom() < band.top())) {
                 continue;
             }
-            layout->blockBoundingRect(block);  // lays the paragraph out when it is not yet
             const QTextLayout* text = block.layout();
             if (!text || text->lineCount() == 0) {
                 continue;

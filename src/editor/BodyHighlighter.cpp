@@ -146,6 +146,7 @@ void BodyHighlighter::attach(QTextDocument* doc) {
     }
     m_root = AstNode();
     m_parseFailed = false;
+    m_mirror.reset(doc);
     if (doc) {
         // A document reports its changes only once it has a layout.
         doc->documentLayout();
@@ -234,15 +235,20 @@ void BodyHighlighter::parse() {
     if (!document()) {
         return;
     }
-    const QString text = document()->toPlainText();
     try {
-        m_root = TextParser(text).parse();
+        m_root = TextParser(m_mirror.text()).parse();
     } catch (const ParseException&) {
         m_parseFailed = true;
     }
 }
 
 void BodyHighlighter::beforeChange(int position, int removed, int added) {
+    // Formatting a paragraph (this highlighter's own work, or the line height's) is reported as
+    // a change of it too: only a change of the text is parsed.
+    m_formatsOnly = !m_mirror.follow(position, removed, added);
+    if (m_formatsOnly) {
+        return;
+    }
     m_applied.start = mapThroughChange(m_applied.start, position, removed, added);
     m_applied.end = mapThroughChange(m_applied.end, position, removed, added);
 
@@ -296,8 +302,12 @@ void BodyHighlighter::beforeChange(int position, int removed, int added) {
 
 void BodyHighlighter::afterChange(int position, int removed, int added) {
     Q_UNUSED(removed);
+    if (std::exchange(m_formatsOnly, false)) {
+        return;
+    }
     if (m_extraFrom >= 0) {
-        // The highlighter has just formatted the edited paragraphs; format the others.
+        // The highlighter has just formatted the edited paragraphs; format the others. This
+        // runs while the document reports its change, so they are laid out together with it.
         const QTextBlock first = document()->findBlock(position);
         const QTextBlock last = document()->findBlock(position + added);
         for (QTextBlock block = document()->findBlock(int(m_extraFrom));
@@ -345,16 +355,29 @@ void BodyHighlighter::followSelection() {
             }
         }
     }
+    // Each span on its own: the old and new selection may lie far apart in a long body.
     for (std::size_t i : changed) {
         rehighlightRange(nodes[i].start, nodes[i].end);
     }
 }
 
 void BodyHighlighter::rehighlightRange(qsizetype from, qsizetype to) {
-    for (QTextBlock block = document()->findBlock(int(from));
-         block.isValid() && block.position() <= to; block = block.next()) {
-        rehighlightBlock(block);
+    const QTextBlock first = document()->findBlock(int(from));
+    const QTextBlock last = document()->findBlock(int(to));
+    if (!first.isValid()) {
+        return;
     }
+    if (!last.isValid() || first == last) {
+        rehighlightBlock(first);
+        return;
+    }
+    // Formatted one at a time, each paragraph would make the document lay out everything after
+    // it again. Reported as one change of formats, they are formatted while the document
+    // reports it (the base class formats the paragraphs a change covers) and laid out once.
+    QTextCursor cursor(document());
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(QTextCharFormat());
 }
 
 std::pair<std::size_t, std::size_t> BodyHighlighter::nodesAround(qsizetype from,
@@ -417,6 +440,8 @@ void BodyHighlighter::widthChanged() {
         return;
     }
     const qreal room = availableWidth();
+    qsizetype from = -1;
+    qsizetype to = -1;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const auto* data = static_cast<const BlockData*>(block.userData());
         if (!data) {
@@ -425,10 +450,14 @@ void BodyHighlighter::widthChanged() {
         for (const PlacedFormula& formula : data->formulas) {
             if (formula.reserved < formula.image.size.width() ||
                 formula.image.size.width() > room - 1) {
-                rehighlightBlock(block);
+                from = from < 0 ? block.position() : from;
+                to = block.position();
                 break;
             }
         }
+    }
+    if (from >= 0) {
+        rehighlightRange(from, to);
     }
 }
 
@@ -438,11 +467,19 @@ void BodyHighlighter::formulaArrived(const FormulaRequest& request, const Formul
     if (!document() || m_parseFailed) {
         return;
     }
+    // A formula used throughout the body shows in many paragraphs at once: they are formatted
+    // together.
+    qsizetype from = -1;
+    qsizetype to = -1;
     for (const AstNode& node : m_root.children) {
         if (node.kind == AstNode::Kind::Latex && node.text == request.tex &&
             node.isBlock == request.display()) {
-            rehighlightRange(node.start, node.end);
+            from = from < 0 ? node.start : from;
+            to = node.end;
         }
+    }
+    if (from >= 0) {
+        rehighlightRange(from, to);
     }
 }
 

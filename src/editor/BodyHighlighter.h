@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DocumentTextMirror.h"
 #include "editor/TextLineHeight.h"
 #include "formula/FormulaImage.h"
 #include "formula/FormulaRequest.h"
@@ -29,7 +30,8 @@ class FormulaTypesetter;
 // picture's width and height (BodyFormulaOverlay draws the picture there), and shows its source
 // while the selection lies within it. A body the parser rejects is shown as plain text.
 //
-// The body is parsed once per change of the text. Then only the edited paragraphs are
+// The body is parsed once per change of its text (changes of formats only, which the document
+// reports the same way, are not parsed). Then only the edited paragraphs are
 // formatted again, plus those whose formatting the change altered elsewhere (a formula that
 // now spans other lines); a move of the cursor or selection formats only the paragraphs of the
 // spans whose marks or formula source appear or vanish.
@@ -134,6 +136,10 @@ private:
     // The selection the paragraphs are formatted for.
     SelectionRange m_applied;
 
+    // The body, kept in step with the document's changes.
+    DocumentTextMirror m_mirror;
+    // The change being reported altered formats only.
+    bool m_formatsOnly = false;
     AstNode m_root;
     bool m_parseFailed = false;
     // The paragraphs to format again after the current change, beyond the edited ones.

@@ -1,7 +1,9 @@
 #include "editor/BodyHighlighter.h"
+#include "editor/DocumentTextMirror.h"
 #include "formula/FormulaTypesetter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -245,6 +247,56 @@ private slots:
         cursor.setPosition(12, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         QCOMPARE(sorted(m_highlighter->takeHighlightedBlocks()), (QList<int>{1, 2}));
+    }
+
+    // The mirror follows every kind of change a field makes (typing, deleting, pasting lines,
+    // formats, replacing everything) and always reads as the document's plain text; a change
+    // of formats only is told apart from one of the text.
+    void mirrorFollowsTheDocument() {
+        QTextDocument doc;
+        doc.documentLayout();
+        doc.setPlainText(QStringLiteral("first line\nsecond\u00a0line"));
+        DocumentTextMirror mirror;
+        mirror.reset(&doc);
+        QList<bool> reported;
+        connect(&doc, &QTextDocument::contentsChange, this,
+                [&](int position, int removed, int added) {
+                    reported << mirror.follow(position, removed, added);
+                });
+        QRandomGenerator random(7);
+        for (int round = 0; round < 400; ++round) {
+            reported.clear();
+            const int length = doc.characterCount() - 1;
+            QTextCursor cursor(&doc);
+            const int at = random.bounded(length + 1);
+            cursor.setPosition(at);
+            cursor.setPosition(std::min(length, at + random.bounded(6)), QTextCursor::KeepAnchor);
+            const int action = random.bounded(6);
+            bool textChanges = true;
+            if (action == 0) {
+                cursor.insertText(QStringLiteral("x"));
+            } else if (action == 1) {
+                cursor.insertText(QStringLiteral("two\nlines\u00a0and"));
+            } else if (action == 2) {
+                textChanges = cursor.hasSelection();
+                cursor.removeSelectedText();
+            } else if (action == 3) {
+                QTextCharFormat bold;
+                bold.setFontWeight(QFont::Bold);
+                cursor.mergeCharFormat(bold);
+                textChanges = false;
+            } else if (action == 4) {
+                cursor.insertBlock();
+            } else if (round % 50 == 0) {
+                doc.setPlainText(QStringLiteral("all new\ntext"));
+            } else {
+                continue;
+            }
+            QCOMPARE(mirror.text(), doc.toPlainText());
+            if (!textChanges && !reported.isEmpty()) {
+                QVERIFY(!reported.contains(true));
+            }
+        }
     }
 
 private:

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QTextDocument;
+
+// The plain text of a QTextDocument (as toPlainText gives it: line breaks as "\n", no-break
+// spaces as spaces), kept in step with the document's changes without reading the whole text
+// again: a keystroke in a long body costs the length of the change, not of the body. The owner
+// passes on every contentsChange of the document.
+class DocumentTextMirror {
+public:
+    // Reads the whole text of `document` (none: an empty text).
+    void reset(QTextDocument* document);
+    // Follows a contentsChange(position, removed, added). False when the text stayed the same (a
+    // change of formats only, which documents report the same way).
+    bool follow(int position, int removed, int added);
+    const QString& text() const { return m_text; }
+
+    // The plain text of [from, from + length) of `document`.
+    static QString plainText(const QTextDocument& document, int from, int length);
+
+private:
+    QPointer<QTextDocument> m_document;
+    QString m_text;
+};
