@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // A card body of about `size` characters in the shape of real cards: paragraphs with emphasis
-// and references, bullet lists, an inline and a display formula now and then.
-inline QString makeBenchBody(qsizetype size) {
+// and references, bullet lists, an inline and a display formula now and then; `seed` varies it.
+inline QString makeBenchBody(qsizetype size, int seed = 0) {
     const QStringList pieces = {
         QStringLiteral("Plain words about the topic at hand, with a few more words after them. "),
         QStringLiteral("Some **bold claim** and an *aside* in the middle. "),
@@ -18,7 +18,7 @@ inline QString makeBenchBody(qsizetype size) {
     };
     QString body;
     body.reserve(size + 100);
-    int i = 0;
+    int i = seed;
     while (body.size() < size) {
         body += pieces[i % pieces.size()];
         i = i * 7 + 3;

@@ -5,6 +5,7 @@
 // - the masonry grid placing 100,000 tiles of estimated height in three columns, against a bare
 //   loop that puts the same heights into the column that ends highest.
 //   tile_bench [--rounds N]
+#include "BenchBodies.h"
 #include "BenchSupport.h"
 #include "browse/CardBodyText.h"
 #include "browse/MasonryView.h"
@@ -23,28 +24,6 @@ namespace {
 
 constexpr qreal kTileWidth = 360;
 constexpr int kRows = 100000;
-
-// A body of about `size` characters in the shape of real cards; `seed` varies it.
-QString makeBody(qsizetype size, int seed) {
-    const QStringList pieces = {
-        QStringLiteral("Plain words about the topic at hand, with a few more words after them. "),
-        QStringLiteral("Some **bold claim** and an *aside* in the middle. "),
-        QStringLiteral("See [[Another card]] and [[Notes on the topic]]. "),
-        QStringLiteral("A formula $$x^2$$ inline. "),
-        QStringLiteral("\n* a bullet item with *emphasis*"),
-        QStringLiteral("\n* another item, ***strong***"),
-        QStringLiteral("\n\n"),
-    };
-    QString body;
-    body.reserve(size + 100);
-    int i = seed;
-    while (body.size() < size) {
-        body += pieces[i % pieces.size()];
-        i = (i * 7 + 3) % 1009;
-    }
-    body.truncate(size);
-    return body;
-}
 
 using BenchSupport::median;
 
@@ -169,7 +148,7 @@ int main(int argc, char** argv) {
 
     QList<QString> bodies;
     for (int seed = 0; seed < 200; ++seed) {
-        bodies.append(makeBody(500, seed));
+        bodies.append(makeBenchBody(500, seed));
     }
     // The formula is typeset beforehand: the figures are the layout's.
     FormulaTypesetter typesetter{QString{}};
