@@ -133,7 +133,7 @@ Item {
 
     Dialog {
         id: restoringDialog
-        objectName: "restoringDialog"
+        objectName: "cloudRestoringDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
