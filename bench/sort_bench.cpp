@@ -1,0 +1,153 @@
+// Ordering card lists: sortCards in each of its modes and stableShuffle, over the 100k cards of
+// a generated collection, each next to a floor measured in the same run: std::sort of the same
+// keys precomputed in a plain array of 64-bit integers (for the shuffle, the first eight code
+// units of each id packed into one integer). The sorts work on an unshared copy of the list,
+// made outside the timing; "order only" is the same ordering without moving the cards (the
+// positions in order, which the list screens copy the cards by). Times are the thread's CPU time,
+// median of several rounds.
+
+#include "GeneratedCollection.h"
+#include "browse/CardSorter.h"
+#include "model/MetaCard.h"
+#include "shell/LocalTimeZone.h"
+#include "store/DraftStorage.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kCards = 100000;
+constexpr int kRounds = 7;
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QList<MetaCard> loadCards(const QString& path) {
+    MyDatabase database(MyDatabase::constructDb(path));
+    MemoryDraftStorage drafts;
+    MetaCardRepository repository(database, drafts);
+    QList<MetaCard> cards;
+    bool done = false;
+    Subscription subscription = repository.watchListAllMetaCards([&](QList<MetaCard> all) {
+        cards = std::move(all);
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents();
+    }
+    subscription.cancel();
+    return cards;
+}
+
+// Median CPU seconds of `run` after `prepare` (not timed), over the rounds.
+double measure(const std::function<void()>& prepare, const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        prepare();
+        const double start = cpuSeconds();
+        run();
+        times.push_back(cpuSeconds() - start);
+    }
+    return median(times);
+}
+
+void report(const char* name, double seconds, double floor) {
+    std::printf("%-36s %8.2f ms   floor %8.2f ms   ratio %.2fx\n", name, seconds * 1e3, floor * 1e3,
+                seconds / floor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LocalTimeZone::useCachedZone();
+    QCoreApplication app(argc, argv);
+    const QList<MetaCard> cards = loadCards(GeneratedCollection::file(kCards));
+    std::printf("%lld cards\n", static_cast<long long>(cards.size()));
+
+    QList<MetaCard> work;
+    const auto freshCopy = [&] {
+        work = QList<MetaCard>();
+        work = cards;
+        work.detach();
+    };
+    std::vector<qint64> keys;
+    std::vector<qint64> keysCopy;
+    for (CardSortMode mode : CardSortModes::kAll) {
+        if (mode == CardSortMode::random) {
+            continue;
+        }
+        keys = CardSorter::sortKeys(cards, mode);
+        for (bool ascending : {false, true}) {
+            const double floor =
+                measure([&] { keysCopy = keys; },
+                        [&] {
+                            if (ascending) {
+                                std::sort(keysCopy.begin(), keysCopy.end());
+                            } else {
+                                std::sort(keysCopy.begin(), keysCopy.end(), std::greater<>());
+                            }
+                        });
+            const double ours =
+                measure(freshCopy, [&] { CardSorter::sortCards(work, mode, ascending); });
+            const QByteArray name = (CardSortModes::name(mode) +
+                                     (ascending ? QStringLiteral(" asc") : QStringLiteral(" desc")))
+                                        .toUtf8();
+            report(name.constData(), ours, floor);
+            const double order = measure([] {},
+                                         [&] {
+                                             keysCopy.clear();
+                                             const auto positions =
+                                                 CardSorter::sortedOrder(cards, mode, ascending);
+                                             keysCopy.push_back(positions.front());
+                                         });
+            report((QByteArray("  order only, ") + name).constData(), order, floor);
+        }
+    }
+
+    std::vector<quint64> idKeys;
+    idKeys.reserve(size_t(cards.size()));
+    for (const MetaCard& card : cards) {
+        quint64 key = 0;
+        for (int i = 0; i < 8; ++i) {
+            key = (key << 8) | (i < card.id.size() ? quint64(card.id[i].unicode() & 0xFF) : 0);
+        }
+        idKeys.push_back(key);
+    }
+    std::vector<quint64> idKeysCopy;
+    const double shuffleFloor = measure([&] { idKeysCopy = idKeys; },
+                                        [&] { std::sort(idKeysCopy.begin(), idKeysCopy.end()); });
+    quint64 seed = 0;
+    const double shuffle = measure(freshCopy, [&] { CardSorter::stableShuffle(work, seed++); });
+    report("stableShuffle", shuffle, shuffleFloor);
+    const double shuffleOrder =
+        measure([] {}, [&] { idKeysCopy.assign(1, CardSorter::shuffledOrder(cards, seed++)[0]); });
+    report("  order only, stableShuffle", shuffleOrder, shuffleFloor);
+
+    // Where the rest goes: moving the cards themselves into a scattered order.
+    std::vector<quint32> scattered = CardSorter::shuffledOrder(cards, 1);
+    const double moving = measure(freshCopy, [&] { CardSorter::applyOrder(work, scattered); });
+    std::printf("moving %lld cards of %zu bytes into a shuffled order: %.2f ms\n",
+                static_cast<long long>(cards.size()), sizeof(MetaCard), moving * 1e3);
+    return 0;
+}
