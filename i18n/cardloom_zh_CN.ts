@@ -732,6 +732,8 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
     <message>
         <source>Press + below to write your first card: a title, then its text.</source>
         <translation>点击下方的 + 写下第一张卡片：先写标题，再写正文。</translation>
+        <source>Card map</source>
+        <translation>卡片地图</translation>
     </message>
 </context>
 </TS>

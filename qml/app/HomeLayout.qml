@@ -12,7 +12,8 @@ Page {
 
     // The pages that exist, in their fixed order.
     readonly property var tabs: [
-        { icon: "qrc:/Cardloom/icons/home.svg", name: "home" }
+        { icon: "qrc:/Cardloom/icons/home.svg", name: "home" },
+        { icon: "qrc:/Cardloom/icons/grain.svg", name: "waterfall" }
     ]
 
     // A new card; after a save the home list shows it at the top.
@@ -36,6 +37,7 @@ Page {
             id: homePage
             homeController: frame.homeController
         }
+        CardWaterfallScreen {}
     }
 
     RoundButton {

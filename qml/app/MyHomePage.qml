@@ -71,6 +71,11 @@ Item {
                 showEditAction: true
                 onPressedLink: page.openEditor([cell.cardId], "")
                 onPressedEdit: page.openEditor([], cell.cardId)
+                showChildrenAction: true
+                onPressedView: Navigation.toCardViewScreen(cell.cardId, "", false)
+                onPressedChildren: Navigation.toCardChildrenScreen(cell.cardId)
+                onTitleLinkTapped: title => Navigation.toCardViewScreenByTitle(title, "")
+                onReferenceTapped: title => Navigation.toCardViewScreenByTitle(title, "")
             }
         }
         ScrollBar.vertical: ScrollBar {}

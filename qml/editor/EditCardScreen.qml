@@ -148,8 +148,8 @@ Page {
     Connections {
         target: screen.controller
         function onLeaveRequested(result) { Router.back(result) }
-        // Adding a child from a card view comes back to that view, which shows the new child.
-        function onOpenCardViewRequested(cardId) { Router.back(true) }
+        // The saved card's view takes the edit screen's place.
+        function onOpenCardViewRequested(cardId) { Navigation.toCardViewScreen(cardId, "", true) }
         function onSaveFailed(message) { UserMessages.showError(message) }
         function onFocusTitleRequested() { page.titleField.focusField() }
     }

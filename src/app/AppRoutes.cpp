@@ -1,5 +1,6 @@
 #include "app/AppRoutes.h"
 
+#include "browse/BrowseRoutes.h"
 #include "editor/EditScreenArguments.h"
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
@@ -38,4 +39,5 @@ void registerAppRoutes() {
     // The cloud backup screen makes its own controllers.
     Router::registerRoute(QStringLiteral("/cloud_sync"),
                           QUrl(QStringLiteral("qrc:/Cardloom/sync/CloudSyncScreen.qml")));
+    registerBrowseRoutes();
 }

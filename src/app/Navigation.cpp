@@ -1,10 +1,13 @@
 #include "app/Navigation.h"
 
+#include "browse/CardViewScreenArguments.h"
 #include "editor/EditScreenArguments.h"
 #include "model/GlobalState.h"
 #include "shell/Logger.h"
+#include "shell/Messages.h"
 #include "shell/Router.h"
 #include "shell/ServiceRegistry.h"
+#include "shell/UserMessages.h"
 #include "store/MetaCardRepository.h"
 
 #include <QQmlEngine>
@@ -65,4 +68,58 @@ bool Navigation::toSearchScreen(const QString& query, const QJSValue& onResult) 
 
 bool Navigation::toCloudSyncScreen() {
     return Router::instance()->toNamed(QStringLiteral("/cloud_sync"));
+}
+
+namespace {
+
+// The card with the id, from the list of all cards or else the store; none (and the message
+// "Card not found") when it does not exist.
+std::optional<MetaCard> existingCard(const QString& id) {
+    if (const MetaCard* listed = GlobalState::metaCardsMap().find(id)) {
+        return *listed;
+    }
+    auto& registry = ServiceRegistry::instance();
+    std::optional<MetaCard> card;
+    if (registry.has<MetaCardRepository>()) {
+        card = registry.find<MetaCardRepository>()->retrieveMetaCardById(id);
+    }
+    if (!card) {
+        UserMessages::instance()->showError(Messages::t("Card not found"));
+    }
+    return card;
+}
+
+}  // namespace
+
+bool Navigation::toCardViewScreen(const QString& cardId, const QString& heroPrefix,
+                                  bool offAndToNamed) {
+    // Only the id travels: the view reads the stored card itself.
+    const QVariant arguments = QVariant::fromValue(
+        CardViewScreenArguments{.metaCard = MetaCard{.id = cardId}, .heroPrefix = heroPrefix});
+    const QString route = QStringLiteral("/card_view");
+    return offAndToNamed ? Router::instance()->offAndToNamed(route, arguments)
+                         : Router::instance()->toNamed(route, arguments);
+}
+
+bool Navigation::toCardViewScreenByTitle(const QString& title, const QString& heroPrefix) {
+    auto& registry = ServiceRegistry::instance();
+    try {
+        const MetaCard card = registry.find<MetaCardRepository>()->retrieveMetaCardByTitle(title);
+        return toCardViewScreen(card.id, heroPrefix);
+    } catch (const std::exception&) {
+        UserMessages::instance()->showError(Messages::t("Card not found"));
+        return false;
+    }
+}
+
+bool Navigation::toCardChildrenScreen(const QString& cardId) {
+    const std::optional<MetaCard> card = existingCard(cardId);
+    return card && Router::instance()->toNamed(QStringLiteral("/card_children"),
+                                               QVariant::fromValue(card->clone()));
+}
+
+bool Navigation::toCardMapScreen(const QString& cardId) {
+    const std::optional<MetaCard> card = existingCard(cardId);
+    return card && Router::instance()->toNamed(QStringLiteral("/card_map"),
+                                               QVariant::fromValue(card->clone()));
 }

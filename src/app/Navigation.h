@@ -28,6 +28,16 @@ public:
 
     // "/stats", unless it is the current screen already.
     Q_INVOKABLE bool toStatsScreen();
+    // "/card_view" for the card `cardId` (pushed even over another card view); with
+    // `offAndToNamed` in place of the current screen. A card that does not exist opens a view
+    // that says so.
+    Q_INVOKABLE bool toCardViewScreen(const QString& cardId, const QString& heroPrefix = {},
+                                      bool offAndToNamed = false);
+    // The card view of the card with exactly this title; "Card not found" when none has it.
+    Q_INVOKABLE bool toCardViewScreenByTitle(const QString& title, const QString& heroPrefix = {});
+    // "/card_children" and "/card_map" for the card `cardId`; "Card not found" when it is gone.
+    Q_INVOKABLE bool toCardChildrenScreen(const QString& cardId);
+    Q_INVOKABLE bool toCardMapScreen(const QString& cardId);
 
     // "/search", opening with `query` (none: an empty bar). `onResult` runs when it closes.
     Q_INVOKABLE bool toSearchScreen(const QString& query = {},

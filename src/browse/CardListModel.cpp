@@ -1,5 +1,7 @@
 #include "browse/CardListModel.h"
 
+#include "browse/CardSorter.h"
+
 #include <QSet>
 
 #include <utility>
@@ -37,6 +39,12 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
             return static_cast<int>(card.to.size());
         case ParentCountRole:
             return static_cast<int>(card.from.size());
+        case LinkCountRole:
+            return static_cast<int>(card.references.size());
+        case BacklinkCountRole:
+            return static_cast<int>(card.referenced.size());
+        case ContentLengthRole:
+            return static_cast<int>(CardSorter::utf16Length(card.content.utf8()));
     }
     return {};
 }
@@ -53,6 +61,9 @@ QHash<int, QByteArray> CardListModel::roleNames() const {
         {ChildTitlesRole, "childTitles"},
         {ChildCountRole, "childCount"},
         {ParentCountRole, "parentCount"},
+        {LinkCountRole, "linkCount"},
+        {BacklinkCountRole, "backlinkCount"},
+        {ContentLengthRole, "contentLength"},
     };
 }
 

@@ -29,6 +29,9 @@ public:
         ChildTitlesRole,  // children that are not also parents
         ChildCountRole,   // every child
         ParentCountRole,
+        LinkCountRole,  // references
+        BacklinkCountRole,
+        ContentLengthRole,  // UTF-16 code units of the body
     };
 
     explicit CardListModel(QObject* parent = nullptr);

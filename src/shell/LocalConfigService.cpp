@@ -38,10 +38,10 @@ void LocalConfigService::writeWindowSize(const QSizeF& size) {
     m_store.setValue(kWindowHeightKey, size.height());
 }
 
-bool LocalConfigService::listCardChildrenWithReferences() const {
+bool LocalConfigService::readListChildrenWithReferences() const {
     return m_store.getBool(kChildrenWithReferencesKey).value_or(false);
 }
 
-void LocalConfigService::setListCardChildrenWithReferences(bool value) {
+void LocalConfigService::writeListChildrenWithReferences(bool value) {
     m_store.setValue(kChildrenWithReferencesKey, value);
 }

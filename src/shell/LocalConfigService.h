@@ -24,8 +24,8 @@ public:
     QSizeF readWindowSize(const QSizeF& available = QSizeF()) const;
     void writeWindowSize(const QSizeF& size);
 
-    bool listCardChildrenWithReferences() const;
-    void setListCardChildrenWithReferences(bool value);
+    bool readListChildrenWithReferences() const;
+    void writeListChildrenWithReferences(bool value);
 
 private:
     PreferenceStore& m_store;

@@ -6,6 +6,8 @@
 #include "formula/FormulaTypesetter.h"
 #include "shell/DataDirectory.h"
 #include "shell/Router.h"
+#include "store/ProjectRepository.h"
+#include "store/TrashRepository.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -18,6 +20,8 @@ void QuickTestSetup::applicationAvailable() {
     static PreferenceDraftStorage drafts(*preferences);
     registry.putPermanentUnowned(MyDatabase::instance());
     registry.putPermanent(std::make_shared<MetaCardRepository>(MyDatabase::instance(), drafts));
+    registry.putPermanent(std::make_shared<ProjectRepository>(MyDatabase::instance()));
+    registry.putPermanent(std::make_shared<TrashRepository>(MyDatabase::instance()));
     registry.putPermanent(std::shared_ptr<FormulaTypesetter>(
         new FormulaTypesetter(DataDirectory::filePath("formula-cache"))));
     registerEditorFactories();

@@ -8,8 +8,11 @@
 #include "store/CardTables.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/TrashTable.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QObject>
 #include <QQmlEngine>
@@ -59,6 +62,68 @@ public:
              .seed = quint64(seed),
              .now = QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc())});
     }
+    // Saves a card whose references are the cards its body names with [[title]] that exist
+    // (as the editor stores them); returns its id.
+    Q_INVOKABLE QString addLinkedCard(const QString& title, const QString& content,
+                                      const QStringList& parentTitles = {}) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card{.title = title, .content = content};
+        for (const QString& parent : parentTitles) {
+            card.from.append(repository->retrieveMetaCardByTitle(parent));
+        }
+        for (const MetaCard& referred :
+             repository->listMetaCardsByTitles(MetaCard::referenceTitlesOf(content))) {
+            card.references.append(referred);
+        }
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+        return card.id;
+    }
+    // `count` children of the card titled `parentTitle`, titled `prefix` + number, in one
+    // transaction, each older than the one before.
+    Q_INVOKABLE void addChildren(const QString& parentTitle, const QString& prefix, int count) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        const MetaCard parent = repository->retrieveMetaCardByTitle(parentTitle);
+        QStringList ids;
+        MyDatabase::instance().transaction([&] {
+            for (int i = 0; i < count; ++i) {
+                MetaCard card{
+                    .title = prefix + QString::number(i),
+                    .content = QStringLiteral("Body of %1%2\nsecond line").arg(prefix).arg(i)};
+                card.from.append(parent);
+                repository->createOrUpdateMetaCard(card);
+                ids.append(card.id);
+            }
+            const QDateTime now = QDateTime::currentDateTime();
+            for (int i = 0; i < count; ++i) {
+                CardTables(MyDatabase::instance())
+                    .updateMetaCardRowUpdatedAt(ids[i], now.addSecs(-60 - i));
+            }
+        });
+    }
+    // Saves the card titled `title` again with these parents.
+    Q_INVOKABLE void setParents(const QString& title, const QStringList& parentTitles) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card = repository->retrieveMetaCardByTitle(title);
+        card.from.clear();
+        for (const QString& parent : parentTitles) {
+            card.from.append(repository->retrieveMetaCardByTitle(parent));
+        }
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+    }
+    Q_INVOKABLE void deleteCard(const QString& id) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MyDatabase::instance().transaction([&] { repository->deleteMetaCardById(id); });
+    }
+    // The titles of the trashed cards, most recently deleted first.
+    Q_INVOKABLE QStringList trashTitles() {
+        QStringList titles;
+        for (const MetaCardTrashRow& row :
+             TrashTable(MyDatabase::instance()).listDeletedMetaCards()) {
+            titles.append(row.title);
+        }
+        return titles;
+    }
+    Q_INVOKABLE QString clipboardText() { return QGuiApplication::clipboard()->text(); }
     // Saves the card again with a new body: it becomes the most recently updated.
     Q_INVOKABLE void editCard(const QString& id, const QString& content) {
         auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
@@ -129,6 +194,19 @@ public:
     }
     Q_INVOKABLE int cardCount() {
         return CardTables(MyDatabase::instance()).listMetaCards().size();
+    }
+    // Empties every table of the store and the drafts (for tests that fill it in bulk).
+    Q_INVOKABLE void clearStore() {
+        auto& database = MyDatabase::instance();
+        for (const char* table :
+             {"meta_card_rows", "meta_card_trash_rows", "tag_rows", "meta_card_tag_rows",
+              "edge_rows", "reference_rows", "project_rows", "meta_card_project_rows"}) {
+            database.connection().execute((QByteArray("delete from ") + table).constData());
+        }
+        database.notifyTablesChanged(Tables(0x1FF));
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        repository->saveToStorage(MetaCard{}, true);
+        repository->saveToStorage(MetaCard{}, false);
     }
     // Empties the store and the drafts between test cases.
     Q_INVOKABLE void clearCards() {

@@ -76,7 +76,11 @@ TestCase {
     function test_bottomBarShowsTheBuiltPages() {
         const app = createTemporaryObject(appComponent, testCase)
         verify(findChild(app, "tab_home"))
-        verify(!findChild(app, "tab_waterfall"))
+        const waterfall = findChild(app, "tab_waterfall")
+        verify(waterfall)
+        mouseClick(waterfall)
+        tryVerify(() => findChild(app, "waterfallScreen").visible)
+        verify(!findChild(app, "homeGrid").visible)
     }
 
     // The page's keys scroll the grid: at start, and again after coming back from the editor.

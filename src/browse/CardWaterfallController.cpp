@@ -1,0 +1,48 @@
+#include "browse/CardWaterfallController.h"
+
+#include "browse/CardSorter.h"
+#include "model/GlobalState.h"
+
+CardWaterfallController::CardWaterfallController(QObject* parent)
+    : CardListSorterController(parent) {
+    start();
+}
+
+QList<MetaCard> CardWaterfallController::loadCards() {
+    return GlobalState::metaCards();
+}
+
+void CardWaterfallController::refreshCards(bool newOrder) {
+    if (newOrder) {
+        ++m_shuffleSeed;
+        emit shuffleSeedChanged();
+    }
+    const QList<MetaCard>& cards = GlobalState::metaCards();
+    show(CardSorter::inOrder(cards, CardSorter::shuffledOrder(cards, quint64(m_shuffleSeed))));
+}
+
+void CardWaterfallController::refresh() {
+    refreshCards(true);
+    emit jumpToTopRequested();
+}
+
+void CardWaterfallController::reload(Change change) {
+    switch (change) {
+        case Change::start:
+            refreshCards(false);
+            return;
+        case Change::collection:
+            // In random mode the same seed gives the same order while the set of cards stays.
+            if (sortMode() == CardSortMode::random) {
+                refreshCards(false);
+            } else {
+                show(sorted(loadCards()));
+            }
+            return;
+        default:
+            // A chosen mode, "Random" included, shows the collection sorted by it: in random
+            // mode that is the collection's own order until a new shuffle.
+            CardListSorterController::reload(change);
+            return;
+    }
+}
