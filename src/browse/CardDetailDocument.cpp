@@ -70,7 +70,17 @@ void CardDetailDocument::append(QTextCursor& cursor, const QString& shown, const
                                 bool whole, const QTextCharFormat& format,
                                 const QString& referenceTitle) {
     const int start = cursor.position();
-    cursor.insertText(shown, format);
+    // Each line break starts a left-aligned paragraph: a new block would otherwise take the
+    // centring of a display formula's paragraph before it.
+    const QStringList lines = shown.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            cursor.insertBlock(blockFormat(), format);
+        }
+        if (!lines[i].isEmpty()) {
+            cursor.insertText(lines[i], format);
+        }
+    }
     m_segments.append(Segment{start, cursor.position() - start, actual, whole, referenceTitle});
 }
 

@@ -102,6 +102,19 @@ TestCase {
                 "# Plan\n\n**b** and [[Ref]]\n* item")
     }
 
+    function test_textAfterADisplayFormulaStartsAtTheLeft() {
+        const panel = createTemporaryObject(panelComponent, testCase,
+                                            { content: "$$x^2$$\nafter the formula" })
+        const text = findChild(panel, "detailText")
+        tryVerify(() => text.length > 0)
+        // Once typeset, the formula is one character in its own centred paragraph.
+        tryVerify(() => text.getText(0, text.length).indexOf("x^2") < 0, 20000)
+        const at = text.getText(0, text.length).indexOf("after")
+        verify(at > 0)
+        compare(text.positionToRectangle(at).x, 0)
+        compare(findDetail(panel).copyText(0, text.length), "# Plan\n\n$$x^2$$\nafter the formula")
+    }
+
     function findDetail(panel) {
         // The document filler sits beside the text inside the card surface.
         const surface = findChild(panel, "cardSurface")
