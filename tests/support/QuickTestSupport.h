@@ -9,6 +9,7 @@
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/TrashTable.h"
+#include "theme/AppFonts.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -124,6 +125,8 @@ public:
         return titles;
     }
     Q_INVOKABLE QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+    // The app's own fonts, as start-up loads them (for pictures that should look like the app).
+    Q_INVOKABLE bool loadAppFonts() { return AppFonts::load(); }
     // Saves the card again with a new body: it becomes the most recently updated.
     Q_INVOKABLE void editCard(const QString& id, const QString& content) {
         auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
