@@ -43,4 +43,11 @@ Page {
         anchors.fill: parent
         controller: screen.controller
     }
+
+    Binding {
+        target: screen.controller
+        property: "active"
+        value: screen.visible
+        when: !!screen.controller
+    }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Cardloom
 
@@ -7,6 +8,8 @@ import Cardloom
 Dialog {
     id: dialog
     objectName: "cardInfoDialog"
+    // Popups take the theme of the window they open in, whatever window made them.
+    Material.theme: Theme.materialTheme
     property var lines: []
 
     title: Tr.t("Card info")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Cardloom
 
@@ -113,6 +114,8 @@ Page {
                 Menu {
                     id: menu
                     objectName: "cardMenu"
+                    // Popups take the theme of the window they open in, whatever window made them.
+                    Material.theme: Theme.materialTheme
                     y: menuButton.height
                     background: PopupSurface { implicitWidth: 220 }
                     component Entry: MenuItem {

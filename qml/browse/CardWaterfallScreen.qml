@@ -11,6 +11,7 @@ Page {
 
     CardWaterfallController {
         id: waterfall
+        active: screen.visible
     }
 
     header: WAppBar {

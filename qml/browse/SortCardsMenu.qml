@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Controls.impl
 import Cardloom
@@ -45,6 +46,8 @@ BarAction {
     Menu {
         id: menu
         objectName: "sortMenu"
+        // Popups take the theme of the window they open in, whatever window made them.
+        Material.theme: Theme.materialTheme
         y: button.height
         background: PopupSurface { implicitWidth: 240 }
 

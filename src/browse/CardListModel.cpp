@@ -149,6 +149,14 @@ void CardListModel::reset(const QList<MetaCard>& cards) {
     ++m_resets;
 }
 
+void CardListModel::resetCards(const QList<MetaCard>& cards) {
+    const int before = count();
+    reset(cards);
+    if (count() != before) {
+        emit countChanged();
+    }
+}
+
 void CardListModel::setCards(const QList<MetaCard>& cards) {
     Q_ASSERT(!m_source);  // a list owned elsewhere changes through the steps
     const int before = count();
@@ -201,6 +209,7 @@ void CardListModel::setCards(const QList<MetaCard>& cards) {
     }
     const qsizetype budget = 8 * cards.size() + 1024;
     qsizetype spent = 0;
+    int moves = 0;
     for (int i = 0; i < cards.size(); ++i) {
         const MetaCard& card = cards[i];
         if (i < count() && m_cards[i].id == card.id) {
@@ -223,6 +232,15 @@ void CardListModel::setCards(const QList<MetaCard>& cards) {
             }
         }
         if (spent > budget) {
+            reset(cards);
+            if (count() != before) {
+                emit countChanged();
+            }
+            return;
+        }
+        if (found >= 0 && ++moves > kMaxMoves) {
+            // Each move is announced to the views on its own: a new order of many cards is
+            // cheaper as one reset.
             reset(cards);
             if (count() != before) {
                 emit countChanged();

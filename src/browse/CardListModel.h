@@ -47,6 +47,11 @@ public:
 
     // Replaces the list, announcing the difference row by row.
     void setCards(const QList<MetaCard>& cards);
+    // Replaces the list in one reset (a new order of the whole list).
+    void resetCards(const QList<MetaCard>& cards);
+
+    // Past this many moved cards, an update is one reset.
+    static constexpr int kMaxMoves = 64;
 
     // ---- A list owned elsewhere
     // Shows `source` (which must outlive the model or be unset with nullptr) as it is now.

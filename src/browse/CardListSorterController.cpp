@@ -51,7 +51,23 @@ void CardListSorterController::start() {
 }
 
 void CardListSorterController::collectionChanged() {
+    if (!m_active) {
+        m_collectionPending = true;
+        return;
+    }
     m_collectionTimer.start();
+}
+
+void CardListSorterController::setActive(bool active) {
+    if (m_active == active) {
+        return;
+    }
+    m_active = active;
+    emit activeChanged();
+    if (m_active && m_collectionPending) {
+        m_collectionPending = false;
+        reload(Change::collection);
+    }
 }
 
 void CardListSorterController::setDetailMode(bool detailMode) {
@@ -133,9 +149,11 @@ QStringList CardListSorterController::listedIds() const {
 }
 
 void CardListSorterController::reload(Change change) {
-    show(sorted(loadCards()));
     if (change == Change::sortMode || change == Change::ascending) {
+        showNewOrder(sorted(loadCards()));
         emit jumpToTopRequested();
+    } else {
+        show(sorted(loadCards()));
     }
 }
 
@@ -148,4 +166,8 @@ QList<MetaCard> CardListSorterController::sorted(const QList<MetaCard>& cards) c
 
 void CardListSorterController::show(const QList<MetaCard>& cards) {
     m_model.setCards(cards);
+}
+
+void CardListSorterController::showNewOrder(const QList<MetaCard>& cards) {
+    m_model.resetCards(cards);
 }

@@ -32,6 +32,9 @@ class CardListSorterController : public QObject {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool isRandom READ isRandom NOTIFY sortModeChanged)
     Q_PROPERTY(bool showsCreatedAt READ showsCreatedAt NOTIFY sortModeChanged)
+    // Whether the screen is shown: while it is not, changes of the collection wait until it is
+    // shown again (a hidden list of many cards costs nothing on each save).
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 public:
     static constexpr const char* kDetailModeKey = "detail_card_mode";
 
@@ -47,6 +50,8 @@ public:
     void setSortModeValue(int mode);
     bool ascending() const { return m_ascending; }
     void setAscending(bool ascending);
+    bool active() const { return m_active; }
+    void setActive(bool active);
     bool isRandom() const { return m_sortMode == CardSortMode::random; }
     bool showsCreatedAt() const { return m_sortMode == CardSortMode::createdAt; }
 
@@ -67,6 +72,7 @@ signals:
     void sortModeChanged();
     void ascendingChanged();
     void countChanged();
+    void activeChanged();
     // The view scrolls back to the first card.
     void jumpToTopRequested();
 
@@ -86,7 +92,10 @@ protected:
 
     // `cards` in the current order (a copy; `random` keeps it as it is).
     QList<MetaCard> sorted(const QList<MetaCard>& cards) const;
+    // Shows `cards`: as a change of the list shown (views keep their place), or as a new order
+    // of the whole list.
     void show(const QList<MetaCard>& cards);
+    void showNewOrder(const QList<MetaCard>& cards);
 
 private:
     void collectionChanged();
@@ -95,6 +104,8 @@ private:
     bool m_withReferences = false;
     CardSortMode m_sortMode = CardSortMode::random;
     bool m_ascending = false;
+    bool m_active = true;
+    bool m_collectionPending = false;  // changed while not shown
     CardListModel m_model;
     // Several writes in one turn of the event loop show as one new list.
     QTimer m_collectionTimer;

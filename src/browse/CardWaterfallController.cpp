@@ -18,7 +18,14 @@ void CardWaterfallController::refreshCards(bool newOrder) {
         emit shuffleSeedChanged();
     }
     const QList<MetaCard>& cards = GlobalState::metaCards();
-    show(CardSorter::inOrder(cards, CardSorter::shuffledOrder(cards, quint64(m_shuffleSeed))));
+    QList<MetaCard> shuffled =
+        CardSorter::inOrder(cards, CardSorter::shuffledOrder(cards, quint64(m_shuffleSeed)));
+    // The same seed over the same cards keeps the order: shown as a change, views stay put.
+    if (newOrder) {
+        showNewOrder(shuffled);
+    } else {
+        show(shuffled);
+    }
 }
 
 void CardWaterfallController::refresh() {

@@ -210,6 +210,29 @@ private slots:
                      owned[i].content.toString());
         }
     }
+
+    void aNewOrderOfManyCardsIsOneReset() {
+        // Sorting a list by a count moves most cards a short way each: announced one by one,
+        // every move makes the views shift what follows it.
+        QList<MetaCard> cards;
+        for (int i = 0; i < 2000; ++i) {
+            cards.append(MetaCard{.id = QString::number(i), .title = QString::number(i)});
+        }
+        CardListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setCards(cards);
+        QList<MetaCard> pairsSwapped = cards;
+        for (int i = 0; i + 1 < pairsSwapped.size(); i += 2) {
+            pairsSwapped.swapItemsAt(i, i + 1);
+        }
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        model.setCards(pairsSwapped);
+        QCOMPARE(model.resetCount(), 1);
+        QCOMPARE(moves.count(), CardListModel::kMaxMoves);
+        QCOMPARE(model.cardAt(0).id, QString("1"));
+        QCOMPARE(model.cardAt(1999).id, QString("1998"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCardListModel)

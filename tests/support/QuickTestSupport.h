@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QObject>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QVariant>
+
+#include <ctime>
 
 // What the QML tests may do to the store and the preferences.
 class TestData : public QObject {
@@ -125,6 +128,25 @@ public:
         return titles;
     }
     Q_INVOKABLE QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+    // Replaces the store's file with a copy of `path` (closing the connection first; the next
+    // statement opens the copy). For measurements on a large collection.
+    Q_INVOKABLE bool useDatabaseCopy(const QString& path) {
+        MyDatabase::instance().close();
+        const QString target = MyDatabase::defaultFilePath();
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            QFile::remove(target + QLatin1String(suffix));
+        }
+        const bool copied = QFile::copy(path, target);
+        MyDatabase::instance().notifyTablesChanged(Tables(0x1FF));
+        return copied;
+    }
+    // CPU time the calling (user-interface) thread has used, in ms: what it spent working,
+    // whatever else the machine was busy with.
+    Q_INVOKABLE double threadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
     // The app's own fonts, as start-up loads them (for pictures that should look like the app).
     Q_INVOKABLE bool loadAppFonts() { return AppFonts::load(); }
     // Saves the card again with a new body: it becomes the most recently updated.
