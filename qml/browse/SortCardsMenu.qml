@@ -31,7 +31,8 @@ BarAction {
         contentItem: RowLayout {
             Label {
                 text: entry.text
-                font: entry.font
+                // In the menu's own letters (a delegate's are smaller).
+                font: copyUrlEntry.font
                 color: Theme.textColor
                 Layout.fillWidth: true
             }
@@ -91,6 +92,7 @@ BarAction {
             onToggled: on => button.controller.withReferences = on
         }
         MenuItem {
+            id: copyUrlEntry
             objectName: "copyUrl"
             visible: button.onCopyUrl !== null
             height: visible ? implicitHeight : 0
