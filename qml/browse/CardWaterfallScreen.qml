@@ -20,7 +20,8 @@ Page {
         actions: [
             SortButton {
                 controller: waterfall
-                onRefresh: () => waterfall.refresh()
+                hasRefresh: true
+                onRefresh: waterfall.refresh()
             },
             SortCardsMenu {
                 controller: waterfall

@@ -8,18 +8,19 @@ import Cardloom
 BarAction {
     id: button
     property var controller
-    // A function, or null when the screen has no refresh.
-    property var onRefresh: null
+    // Whether the screen has a refresh action: in random mode the button sends refresh.
+    property bool hasRefresh: false
+    signal refresh()
 
     readonly property bool random: controller ? controller.isRandom : true
     objectName: "sortButton"
-    visible: !random || onRefresh !== null
+    visible: !random || hasRefresh
     iconName: random ? "refresh" : "sort"
     glyphColor: !random && controller && controller.ascending ? Theme.accent : Theme.textColor
     opacity: !random && controller && controller.ascending ? 1 : 0.5
     onClicked: {
         if (random)
-            button.onRefresh()
+            button.refresh()
         else
             controller.toggleDirection()
     }

@@ -13,8 +13,9 @@ BarAction {
     property var controller
     property bool showRandom: false
     property bool showIncludeReferences: false
-    // A function, or null for no "Copy url".
-    property var onCopyUrl: null
+    // "Copy url" shows when asked for and sends copyUrl.
+    property bool showCopyUrl: false
+    signal copyUrl()
     readonly property alias menu: menu
 
     iconName: "dots-vertical"
@@ -94,10 +95,10 @@ BarAction {
         MenuItem {
             id: copyUrlEntry
             objectName: "copyUrl"
-            visible: button.onCopyUrl !== null
+            visible: button.showCopyUrl
             height: visible ? implicitHeight : 0
             text: Tr.t("Copy url")
-            onTriggered: button.onCopyUrl()
+            onTriggered: button.copyUrl()
         }
     }
 }
