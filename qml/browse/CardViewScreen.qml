@@ -5,9 +5,9 @@ import QtQuick.Layouts
 import Cardloom
 
 // The card view: the card panel, and on a wide window the sidebar of its neighbours beside it
-// (two equal parts at first, with a divider to drag). The bar leads home, to the card's
-// children, to a new child card and to editing; its menu tells about the card, copies it, opens
-// its map and deletes it. Enter edits the card, the Left arrow goes back.
+// (two equal parts at first, with a divider to drag). The bar leads home, to search, to the
+// card's children, to a new child card and to editing; its menu tells about the card, copies
+// it, opens its map and deletes it. Enter edits the card, the Left arrow goes back.
 Page {
     id: screen
     objectName: "cardViewScreen"
@@ -70,6 +70,12 @@ Page {
             }
         ]
         actions: [
+            BarAction {
+                objectName: "searchButton"
+                iconName: "magnify"
+                tip: screen.apple ? "Command K" : "Win K"
+                onClicked: Navigation.toSearchScreen("", null)
+            },
             BarAction {
                 objectName: "childrenButton"
                 visible: screen.found

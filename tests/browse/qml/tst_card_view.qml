@@ -159,6 +159,14 @@ TestCase {
         tryVerify(() => Router.depth === 0 && settled())
     }
 
+    function test_searchButtonOpensAnEmptySearch() {
+        const view = openFromHome("My child")
+        mouseClick(findChild(view, "searchButton"))
+        tryVerify(() => current().objectName === "searchScreen" && settled())
+        Router.back()
+        tryVerify(() => current() === view && settled())
+    }
+
     function test_deleteMovesTheCardToTheTrash() {
         const view = openFromHome("My child")
         const id = view.controller.cardId
