@@ -30,6 +30,9 @@ Item {
         id: grid
         objectName: "homeGrid"
         anchors.fill: parent
+        // Under an open search bar the tiles take no presses: a tap on a result would reach
+        // the tile below it too.
+        enabled: !searchBar.isOpen
         // The page's keys (arrows, Page Up / Down, Home, End) scroll the grid.
         focus: true
         topInset: 58 - Theme.cardMarginTop + (notice.visible ? notice.height + 8 : 0)

@@ -66,7 +66,12 @@ Item {
         anchors.fill: parent
         visible: bar.isOpen && !bar.showBack
         color: Qt.rgba(0, 0, 0, 0.3)
-        TapHandler { onTapped: bar.close() }
+        // A mouse area, not a tap handler: it keeps the press from the page below, whose tiles
+        // would open too.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: bar.close()
+        }
     }
 
     Rectangle {  // shadow: the style's raised look is lost under the software renderer
@@ -87,6 +92,11 @@ Item {
         height: 44
         radius: 8
         color: Theme.cardColor
+
+        // Presses on the bar stop here instead of reaching the page below.
+        MouseArea {
+            anchors.fill: parent
+        }
 
         ToolButton {
             id: back
