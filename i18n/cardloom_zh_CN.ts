@@ -618,6 +618,8 @@
     <message>
         <source> cards</source>
         <translation> 张卡片</translation>
+    </message>
+    <message>
         <source>No secret store is available to keep the password</source>
         <translation>没有可用的系统密码库来保存密码</translation>
     </message>
@@ -732,6 +734,8 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
     <message>
         <source>Press + below to write your first card: a title, then its text.</source>
         <translation>点击下方的 + 写下第一张卡片：先写标题，再写正文。</translation>
+    </message>
+    <message>
         <source>Card map</source>
         <translation>卡片地图</translation>
     </message>
