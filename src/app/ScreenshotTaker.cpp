@@ -28,8 +28,8 @@ void ScreenshotTaker::capture() {
     // Formulas still being typeset would show as source text, and the rest of a large
     // collection may still be read: wait for them too.
     auto& registry = ServiceRegistry::instance();
-    const bool typesetting = registry.has<FormulaTypesetter>() &&
-                             registry.find<FormulaTypesetter>()->pendingCount() > 0;
+    const bool typesetting =
+        registry.has<FormulaTypesetter>() && registry.find<FormulaTypesetter>()->pendingCount() > 0;
     const bool reading =
         registry.has<CardCollection>() && !registry.find<CardCollection>()->isComplete();
     if (m_giveUp.isActive() && (typesetting || reading)) {

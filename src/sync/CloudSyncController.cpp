@@ -1,7 +1,7 @@
 #include "sync/CloudSyncController.h"
 
-#include "shell/UserMessages.h"
 #include "shell/FeatureToggle.h"
+#include "shell/UserMessages.h"
 #include "sync/CloudBackup.h"
 #include "sync/ICloudSync.h"
 #include "sync/SyncException.h"

@@ -1,9 +1,9 @@
 #include "sync/SyncRegistration.h"
 
-#include "shell/UserMessages.h"
 #include "shell/DataDirectory.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
+#include "shell/UserMessages.h"
 #include "store/MyDatabase.h"
 #include "sync/CloudBackup.h"
 #include "sync/FileDatabaseFiles.h"
