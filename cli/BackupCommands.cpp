@@ -1,4 +1,3 @@
-#include "AllCards.h"
 #include "CliCommand.h"
 
 #include "backup/BackupToSelfException.h"
@@ -7,6 +6,7 @@
 #include "backup/DatabaseSnapshot.h"
 #include "backup/MarkdownExporter.h"
 #include "backup/TimestampString.h"
+#include "store/AllCardsReader.h"
 #include "store/MyDatabase.h"
 #include "store/Sqlite.h"
 
@@ -120,7 +120,7 @@ int runExportMarkdown(const QStringList& args) {
     const QString out = outputPath(values->value(QStringLiteral("--out")), markdownArchiveName());
     try {
         MyDatabase database(MyDatabase::constructDb(db));
-        const QList<MetaCard> cards = readAllCards(database);
+        const QList<MetaCard> cards = AllCardsReader(database).readAllCards().cards;
         database.close();
         MarkdownExporter::generateMarkdownZip(cards, out);
         std::printf("cards: %lld\n", static_cast<long long>(cards.size()));

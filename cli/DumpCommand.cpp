@@ -1,7 +1,7 @@
-#include "AllCards.h"
 #include "CliCommand.h"
 
 #include "model/MetaCard.h"
+#include "store/AllCardsReader.h"
 #include "store/MyDatabase.h"
 
 #include <QFileInfo>
@@ -25,7 +25,7 @@ int runDump(const QStringList& args) {
     }
     try {
         MyDatabase database(MyDatabase::constructDb(path));
-        QList<MetaCard> cards = readAllCards(database);
+        QList<MetaCard> cards = AllCardsReader(database).readAllCards().cards;
         for (const MetaCard& card : cards) {
             const QByteArray line = QJsonDocument(card.toJson()).toJson(QJsonDocument::Compact);
             std::fwrite(line.constData(), 1, size_t(line.size()), stdout);

@@ -1,9 +1,9 @@
-#include "AllCards.h"
 #include "CliCommand.h"
 
 #include "model/IsoDateTime.h"
 #include "model/MetaCard.h"
 #include "search/SearchEngine.h"
+#include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -72,7 +72,7 @@ int runSearch(const QStringList& args) {
         MyDatabase database(MyDatabase::constructDb(path));
         MemoryDraftStorage drafts;
         MetaCardRepository repository(database, drafts);
-        const QList<MetaCard> cards = readAllCards(database);
+        const QList<MetaCard> cards = AllCardsReader(database).readAllCards().cards;
         SearchEngine engine(
             [&repository](const QString& text) { return repository.listTagNamesByFuzzyName(text); },
             [&cards]() -> const QList<MetaCard>& { return cards; });

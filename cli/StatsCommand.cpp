@@ -1,4 +1,3 @@
-#include "AllCards.h"
 #include "CliCommand.h"
 
 #include "model/IsoDateTime.h"
@@ -6,6 +5,7 @@
 #include "stats/CalendarDay.h"
 #include "stats/Stats.h"
 #include "stats/StatsJson.h"
+#include "store/AllCardsReader.h"
 #include "store/MyDatabase.h"
 
 #include <QFileInfo>
@@ -99,7 +99,7 @@ int runStats(const QStringList& args) {
     }
     try {
         MyDatabase database(MyDatabase::constructDb(path));
-        QList<MetaCard> cards = readAllCards(database);
+        QList<MetaCard> cards = AllCardsReader(database).readAllCards().cards;
         Stats stats(std::move(cards), now);
         stats.calc();
         if (json) {
