@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/CollectionGenerator.h"
+#include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -35,13 +36,7 @@ inline QString generatorFingerprint(const QString& folder) {
     {
         MyDatabase database(MyDatabase::constructDb(path));
         CollectionGenerator::generate(database, {.cards = 40, .seed = 42, .now = generatedNow()});
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        QList<MetaCard> cards;
-        {
-            const Subscription watch =
-                repository.watchListAllMetaCards([&cards](QList<MetaCard> all) { cards = all; });
-        }
+        const QList<MetaCard> cards = AllCardsReader(database).readAllCards().cards;
         for (const MetaCard& card : cards) {
             hash.addData(card.title.toUtf8());
             hash.addData(card.content.utf8());

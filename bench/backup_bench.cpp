@@ -22,6 +22,7 @@
 #include "backup/MarkdownExporter.h"
 #include "model/MetaCard.h"
 #include "shell/LocalTimeZone.h"
+#include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -122,12 +123,7 @@ void backupExport(const QString& path) {
 
 QList<MetaCard> loadCards(const QString& path) {
     MyDatabase database(MyDatabase::constructDb(path));
-    MemoryDraftStorage drafts;
-    MetaCardRepository repository(database, drafts);
-    QList<MetaCard> cards;
-    const Subscription watch =
-        repository.watchListAllMetaCards([&](QList<MetaCard> all) { cards = std::move(all); });
-    return cards;
+    return AllCardsReader(database).readAllCards().cards;
 }
 
 void markdownExport(const QString& path) {

@@ -11,6 +11,7 @@
 #include "model/MetaCard.h"
 #include "shell/LocalTimeZone.h"
 #include "stats/Stats.h"
+#include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -35,15 +36,7 @@ constexpr int kRounds = 25;
 
 QList<MetaCard> loadedCards(qsizetype count) {
     MyDatabase database(MyDatabase::constructDb(GeneratedCollection::file(count)));
-    MemoryDraftStorage drafts;
-    MetaCardRepository repository(database, drafts);
-    QList<MetaCard> cards;
-    const Subscription watch = repository.watchListAllMetaCards([&](QList<MetaCard> all) {
-        if (cards.isEmpty()) {
-            cards = std::move(all);
-        }
-    });
-    return cards;
+    return AllCardsReader(database).readAllCards().cards;
 }
 
 // The floor: both times read, one count each into an array by day number.
