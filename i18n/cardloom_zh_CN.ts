@@ -236,6 +236,10 @@
         <translation>(备份失败)</translation>
     </message>
     <message>
+        <source>(failed)</source>
+        <translation>(备份失败)</translation>
+    </message>
+    <message>
         <source>Cloud backup failed</source>
         <translation>云备份失败</translation>
     </message>
