@@ -1,12 +1,11 @@
 #include "sync/FileDatabaseFiles.h"
 
-#include "store/CardTables.h"
+#include "backup/DatabaseService.h"
 #include "store/MyDatabase.h"
 #include "sync/SqliteFileCheck.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -46,21 +45,15 @@ QCoro::Task<DatabaseFiles::UploadSource> FileDatabaseFiles::sourceForUpload(QStr
 }
 
 QCoro::Task<void> FileDatabaseFiles::replaceDatabaseByBytes(QByteArray bytes) {
+    // The same replacement as a restore from a file: the copy is checked before it goes in,
+    // the live file is kept as a dated copy, and the program's watched reads run again.
     if (m_database) {
-        m_database->close();
-    }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error("Cannot write the database file " + m_path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
-    if (m_database) {
-        {
-            // Open the new file once on its own so that it is brought to the current schema.
-            MyDatabase probe(MyDatabase::constructDb(m_path));
-            CardTables(probe).hasDuplicatedTitle(QStringLiteral("1"), QStringLiteral("1"));
-        }
-        m_database->notifyEveryTableChanged();
+        DatabaseService(*m_database).replaceDatabaseByBytes(bytes);
+    } else {
+        // No program works on the file (the command line): a connection of our own, opened
+        // only by the replacement's checks.
+        MyDatabase database(MyDatabase::constructDb(m_path));
+        DatabaseService(database).replaceDatabaseByBytes(bytes);
     }
     co_return;
 }

@@ -9,9 +9,9 @@
 class MyDatabase;
 
 // The database file at a path. Copies go to a private folder inside the system's temporary
-// folder; a replacement writes a new file next to the live one and renames it over it. When a
-// database object works on the file, its connection is closed around the replacement and its
-// watched reads run again on the new content.
+// folder; a replacement goes through the database service, which checks the new file, keeps
+// the live one as a dated copy and renames the new one over it. When a database object works
+// on the file, its watched reads run again on the new content.
 class FileDatabaseFiles : public DatabaseFiles {
 public:
     explicit FileDatabaseFiles(const QString& databasePath, MyDatabase* database = nullptr);

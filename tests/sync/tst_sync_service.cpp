@@ -4,6 +4,7 @@
 #include "SyncTestSupport.h"
 #include "store/CardTables.h"
 
+#include "backup/DatabaseService.h"
 #include "shell/FeatureToggle.h"
 #include "sync/ICloudSync.h"
 #include "sync/SyncException.h"
@@ -598,6 +599,10 @@ void SyncServiceTest::restoreReplacesTheDatabase() {
     const QString restoreCopy = BackupFileName::completeName(kStart.addSecs(60), true);
     QCOMPARE(copies(), (QStringList{othersCopy, restoreCopy}));
     QCOMPARE(titlesIn(cloudPath(restoreCopy)), QStringList{"mine"});
+    // And so does the dated copy kept next to the live file, as after a restore from a file.
+    const QStringList kept = DatabaseService(*mine.database).previousDatabases();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(titlesIn(kept.first()), QStringList{"mine"});
     QCOMPARE(statuses.size(), 2);
     QCOMPARE(statuses.at(0).at(0).value<SyncStatus>(), SyncStatus::syncing);
     QCOMPARE(statuses.at(1).at(0).value<SyncStatus>(), SyncStatus::connected);
@@ -611,6 +616,8 @@ void SyncServiceTest::restoreFailureLeavesTheDatabase_data() {
     QTest::addColumn<QString>("content");  // of the chosen copy; empty: it is gone
     QTest::newRow("the copy is gone") << "";
     QTest::newRow("the copy is not a database") << "<html>Quota exceeded</html>";
+    // A sound SQLite file that passes every header check but holds none of our tables.
+    QTest::newRow("another program's database") << "CREATE TABLE songs (title TEXT)";
 }
 
 void SyncServiceTest::restoreFailureLeavesTheDatabase() {
@@ -619,7 +626,12 @@ void SyncServiceTest::restoreFailureLeavesTheDatabase() {
     addCards(*device.database, {QStringLiteral("precious")});
     const QByteArray before = fileHash(device.databasePath());
     const QString name = BackupFileName::completeName(kStart.addSecs(-30), false);
-    if (!content.isEmpty()) {
+    if (content.startsWith(QLatin1String("CREATE TABLE"))) {
+        QTemporaryDir source;
+        const QString foreign = source.filePath(QStringLiteral("other.db"));
+        sql::Connection(foreign).execute(content.toUtf8().constData());
+        putCopy(name, foreign);
+    } else if (!content.isEmpty()) {
         putCopy(name);
         QFile file(cloudPath(name));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
