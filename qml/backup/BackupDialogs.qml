@@ -40,7 +40,9 @@ Item {
     }
 
     RestoringDialog {
+        objectName: "restoringDialog"
         anchors.centerIn: parent
+        visible: BackupController.restoring
     }
 
     ShareSheet {

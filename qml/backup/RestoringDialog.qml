@@ -3,16 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Cardloom
 
-// "Restoring" while a backup is checked and put in place. It cannot be dismissed: it closes
-// when the restore ends, with its notice.
+// "Restoring" while a database is checked and put in place, from a file or from the cloud. It
+// cannot be dismissed: whoever runs the restore closes it when the restore ends.
 Dialog {
     id: dialog
-    objectName: "restoringDialog"
     modal: true
     closePolicy: Popup.NoAutoClose
     width: 280
     background: PopupSurface {}
-    visible: BackupController.restoring
 
     RowLayout {
         anchors.left: parent.left

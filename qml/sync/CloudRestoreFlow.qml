@@ -131,18 +131,10 @@ Item {
         }
     }
 
-    Dialog {
+    RestoringDialog {
         id: restoringDialog
         objectName: "cloudRestoringDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        title: Tr.t("Restoring")
-        background: PopupSurface {}
-        BusyIndicator {
-            anchors.horizontalCenter: parent.horizontalCenter
-            running: restoringDialog.visible
-        }
     }
 }
