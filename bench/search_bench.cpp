@@ -22,6 +22,7 @@
 #include "search/SearchEngine.h"
 #include "search/SearchIndex.h"
 #include "shell/LocalTimeZone.h"
+#include "store/AllCardsReader.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -47,13 +48,6 @@ extern char** environ;
 namespace {
 
 constexpr int kRounds = 7;
-QList<MetaCard> loadCards(MetaCardRepository& repository) {
-    QList<MetaCard> cards;
-    const Subscription watch =
-        repository.watchListAllMetaCards([&cards](QList<MetaCard> all) { cards = all; });
-    return cards;
-}
-
 // ---- Words taken from the collection
 
 bool isLetter(QChar c) {
@@ -199,7 +193,7 @@ int main(int argc, char* argv[]) {
     MyDatabase database(MyDatabase::constructDb(path));
     MemoryDraftStorage drafts;
     MetaCardRepository repository(database, drafts);
-    QList<MetaCard> cards = loadCards(repository);
+    QList<MetaCard> cards = AllCardsReader(database).readAllCards().cards;
     const qsizetype n = cards.size();
     // The same titles and bodies in one file, for grep.
     QTemporaryDir dir;

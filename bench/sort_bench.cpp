@@ -10,8 +10,7 @@
 #include "browse/CardSorter.h"
 #include "model/MetaCard.h"
 #include "shell/LocalTimeZone.h"
-#include "store/DraftStorage.h"
-#include "store/MetaCardRepository.h"
+#include "store/AllCardsReader.h"
 #include "store/MyDatabase.h"
 
 #include <QCoreApplication>
@@ -45,19 +44,7 @@ double median(std::vector<double> values) {
 
 QList<MetaCard> loadCards(const QString& path) {
     MyDatabase database(MyDatabase::constructDb(path));
-    MemoryDraftStorage drafts;
-    MetaCardRepository repository(database, drafts);
-    QList<MetaCard> cards;
-    bool done = false;
-    Subscription subscription = repository.watchListAllMetaCards([&](QList<MetaCard> all) {
-        cards = std::move(all);
-        done = true;
-    });
-    while (!done) {
-        QCoreApplication::processEvents();
-    }
-    subscription.cancel();
-    return cards;
+    return AllCardsReader(database).readAllCards().cards;
 }
 
 // Median CPU seconds of `run` after `prepare` (not timed), over the rounds.
