@@ -9,6 +9,10 @@ function(cardloom_warnings target)
         -Wno-missing-field-initializers)
 endfunction()
 
+# Tests never ask the maker's site: the application-information document is looked for where
+# nothing listens (a test that needs one starts its own local server).
+set(CARDLOOM_TEST_APP_INFO_ENV "CARDLOOM_APP_INFO_URL=http://127.0.0.1:9/app_info.json")
+
 # cardloom_add_test(NAME SOURCES files... LIBS libs... [ENV VAR=VALUE...] [LABELS l...])
 # One Qt Test executable registered with CTest; runs offscreen so no display is needed.
 function(cardloom_add_test name)
@@ -18,7 +22,7 @@ function(cardloom_add_test name)
     cardloom_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CARDLOOM_TEST_APP_INFO_ENV};${T_ENV}"
         TIMEOUT 300)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
@@ -62,5 +66,6 @@ function(cardloom_add_quick_test name qml_dir)
         CARDLOOM_TEST_NAME="${name}" CARDLOOM_TEST_QML_DIR="${dir}")
     cardloom_warnings(${name})
     add_test(NAME ${name} COMMAND ${name} -input ${dir})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${CARDLOOM_TEST_APP_INFO_ENV}" TIMEOUT 300)
 endfunction()

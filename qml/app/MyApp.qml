@@ -46,7 +46,10 @@ Item {
         onActivated: Navigation.toSearchScreen("", null)
     }
 
+    // In the window's overlay, so a message also shows above an open drawer or dialog.
     MessageBarHost {
+        parent: Overlay.overlay ? Overlay.overlay : app
+        z: 1000
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -11,7 +11,9 @@ Item {
     readonly property alias searchController: searchController
     readonly property alias searchBar: searchBar
 
-    function closeDrawer() {}
+    readonly property alias settingsDrawer: drawer
+
+    function closeDrawer() { drawer.close() }
     // The grid takes the keys whenever home is shown (at start and back from another screen).
     function takeFocus() { grid.forceActiveFocus() }
     function scrollToTop() { grid.positionViewAtBeginning() }
@@ -56,6 +58,7 @@ Item {
             implicitHeight: card.implicitHeight + Theme.cardMarginTop + Theme.cardMarginBottom
             WCard {
                 id: card
+                objectName: "cardTile"
                 x: Theme.cardMarginLeft
                 y: Theme.cardMarginTop
                 width: cell.width - Theme.cardMarginLeft - Theme.cardMarginRight
@@ -84,8 +87,7 @@ Item {
         ScrollBar.vertical: ScrollBar {}
     }
 
-    // The menu button at the top left, where the settings drawer will open; until then its menu
-    // holds the screens and entries the drawer will offer.
+    // The menu button at the top left opens the settings drawer.
     ToolButton {
         id: menuButton
         objectName: "homeMenuButton"
@@ -103,98 +105,7 @@ Item {
             opacity: menuButton.pressed ? 1 : 0.92
             border.color: Theme.dividerColor
         }
-        onClicked: homeMenu.popup(menuButton, 0, menuButton.height + 4)
-
-        Menu {
-            id: homeMenu
-            objectName: "homeMenu"
-            // As wide as its widest entry, within the page.
-            readonly property real widestEntry: {
-                let widest = 0
-                for (let i = 0; i < count; ++i)
-                    widest = Math.max(widest, itemAt(i).implicitWidth)
-                return widest
-            }
-            width: Math.min(page.width - 16,
-                            Math.max(implicitWidth, widestEntry + leftPadding + rightPadding))
-            background: PopupSurface {
-                implicitWidth: 200
-                implicitHeight: 48
-            }
-            MenuItem {
-                objectName: "menuStatistics"
-                text: Tr.t("Statistics")
-                icon.source: "qrc:/Cardloom/icons/chart-box-outline.svg"
-                icon.color: Theme.textColor
-                onTriggered: Navigation.toStatsScreen()
-            }
-            MenuItem {
-                id: cloudEntry
-                objectName: "cloudBackupEntry"
-                onTriggered: Navigation.toCloudSyncScreen()
-                icon.source: "qrc:/Cardloom/icons/cloud-sync.svg"
-                icon.color: Theme.textColor
-                // The entry carries the backup's status, red when it failed. The label is drawn
-                // as the other entries draw theirs (a Label would take a smaller font).
-                contentItem: Row {
-                    spacing: 6
-                    IconLabel {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: cloudEntry.spacing
-                        icon: cloudEntry.icon
-                        text: Tr.t("Cloud backup")
-                        font: cloudEntry.font
-                        color: Theme.textColor
-                    }
-                    WSyncStatus {
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-            }
-            MenuSeparator {}
-            // Backup and export; an export or a restore that runs holds them back.
-            MenuItem {
-                id: exportBackupEntry
-                objectName: "exportBackupEntry"
-                text: Tr.t("Export backup")
-                enabled: !BackupController.busy
-                onTriggered: BackupController.exportBackup()
-            }
-            // On phones, under "Export backup": how to restore. It wraps in the menu's width
-            // and takes no part in choosing that width.
-            Item {
-                visible: FeatureToggle.isMobile
-                width: homeMenu.availableWidth
-                height: visible ? restoreHint.implicitHeight : 0
-                Label {
-                    id: restoreHint
-                    objectName: "restoreHint"
-                    width: parent.width
-                    topPadding: -8
-                    bottomPadding: 10
-                    leftPadding: exportBackupEntry.leftPadding
-                    rightPadding: exportBackupEntry.rightPadding
-                    text: Tr.t("Restore by share backup file to cardloom")
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: Theme.secondaryTextColor
-                }
-            }
-            MenuItem {
-                objectName: "importBackupEntry"
-                visible: FeatureToggle.isDesktop
-                height: visible ? implicitHeight : 0
-                text: Tr.t("Import backup")
-                enabled: !BackupController.busy
-                onTriggered: BackupController.importBackup()
-            }
-            MenuItem {
-                objectName: "exportMarkdownEntry"
-                text: Tr.t("Export as Markdown files")
-                enabled: !BackupController.busy
-                onTriggered: BackupController.exportMarkdown()
-            }
-        }
+        onClicked: drawer.open()
     }
 
     Rectangle {
@@ -267,6 +178,10 @@ Item {
             font: S.bodyText2.font
             color: Theme.secondaryTextColor
         }
+    }
+
+    SettingsDrawer {
+        id: drawer
     }
 
     SearchBarController {

@@ -40,4 +40,7 @@ void registerAppRoutes() {
     Router::registerRoute(QStringLiteral("/cloud_sync"),
                           QUrl(QStringLiteral("qrc:/Cardloom/sync/CloudSyncScreen.qml")));
     registerBrowseRoutes();
+    // The privacy policy, shown in the app.
+    Router::registerRoute(QStringLiteral("/privacy_policy"),
+                          QUrl(QStringLiteral("qrc:/Cardloom/settings/PrivacyPolicyScreen.qml")));
 }

@@ -24,7 +24,12 @@ AppInfoService& AppInfoService::instance() {
     return *service;
 }
 
-AppInfoService::AppInfoService() : m_url(AppInfoBuild::documentUrl()) {}
+// CARDLOOM_APP_INFO_URL in the environment overrides the build's address (the tests point it at
+// a local server, or at nothing).
+AppInfoService::AppInfoService()
+    : m_url(qEnvironmentVariableIsEmpty("CARDLOOM_APP_INFO_URL")
+                ? AppInfoBuild::documentUrl()
+                : qEnvironmentVariable("CARDLOOM_APP_INFO_URL")) {}
 
 void AppInfoService::setDocumentUrl(const QUrl& url) {
     m_url = url;
@@ -34,6 +39,11 @@ void AppInfoService::setDocumentUrl(const QUrl& url) {
 void AppInfoService::setApi(std::shared_ptr<Api> api) {
     m_api = std::move(api);
     resetForTesting();
+}
+
+void AppInfoService::setCachedForTesting(const AppInfo& info) {
+    resetForTesting();
+    m_info = info;
 }
 
 void AppInfoService::resetForTesting() {
@@ -91,11 +101,10 @@ bool AppInfoService::hasWeibo() {
 QUrl AppInfoService::qqGroupJoinUrl(const AppInfo& info) {
     if (FeatureToggle::isAndroid()) {
         // The QQ app's join-group link, carrying the Android key.
-        return QUrl(
-            QStringLiteral("mqqopensdkapi://bizAgent/qm/qr?url=") +
-            QString::fromLatin1(QUrl::toPercentEncoding(
-                QStringLiteral("http://qm.qq.com/cgi-bin/qm/qr?from=app&p=android&k=") +
-                info.qqGroupAndroidKey)));
+        return QUrl(QStringLiteral("mqqopensdkapi://bizAgent/qm/qr?url=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(
+                        QStringLiteral("http://qm.qq.com/cgi-bin/qm/qr?from=app&p=android&k=") +
+                        info.qqGroupAndroidKey)));
     }
     QUrl url(QStringLiteral("mqqapi://card/show_pslcard"));
     QUrlQuery query;

@@ -33,6 +33,8 @@ public:
     // How many fetches this process made (at most one while nothing is reset).
     int fetchCount() const { return m_fetches; }
     void resetForTesting();
+    // Keeps `info` as if it had been fetched.
+    void setCachedForTesting(const AppInfo& info);
 
     // The community entries each show only when the document (or the build) gives what they
     // need.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "appinfo/AppInfoService.h"
 #include "editor/ContentEditorController.h"
 #include "generator/CollectionGenerator.h"
+#include "model/GlobalState.h"
 #include "model/MetaCard.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
@@ -13,9 +15,11 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QJsonObject>
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -214,6 +218,27 @@ public:
         return {{"id", card->id},     {"title", card->title}, {"content", card->content.toString()},
                 {"tags", card->tags}, {"parents", parents},   {"references", references}};
     }
+    // A card with one tag; returns the tag's id.
+    Q_INVOKABLE QString addTaggedCard(const QString& title, const QString& tag) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card{.title = title, .tags = {tag}};
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+        return repository->retrieveTagIdByName(tag).value_or(QString());
+    }
+    // Web addresses the app opens are recorded here instead of reaching a browser.
+    Q_INVOKABLE void recordOpenedUrls() {
+        QDesktopServices::setUrlHandler("http", this, "urlOpened");
+        QDesktopServices::setUrlHandler("https", this, "urlOpened");
+        m_openedUrls.clear();
+    }
+    Q_INVOKABLE QStringList openedUrls() const { return m_openedUrls; }
+    // The application information as if fetched from this document (a JSON object).
+    Q_INVOKABLE void setAppInfo(const QVariantMap& document) {
+        AppInfoService::instance().setCachedForTesting(
+            AppInfo::fromJson(QJsonObject::fromVariantMap(document)).value_or(AppInfo::defaults()));
+    }
+    // How often the user picked a theme in this process.
+    Q_INVOKABLE int themeChangeCount() const { return GlobalState::instance().themeMode(); }
     Q_INVOKABLE QString environment(const QString& name) {
         return qEnvironmentVariable(name.toUtf8().constData());
     }
@@ -242,6 +267,12 @@ public:
         repository->saveToStorage(MetaCard{}, true);
         repository->saveToStorage(MetaCard{}, false);
     }
+
+public slots:
+    void urlOpened(const QUrl& url) { m_openedUrls.append(url.toString()); }
+
+private:
+    QStringList m_openedUrls;
 };
 
 // The runner's set-up: services on a temporary data folder, the app's routes plus

@@ -31,16 +31,17 @@ TestCase {
     }
 
     // The app with `count` cards in its list of all cards, and the statistics screen opened
-    // through the home page's menu.
+    // through the settings drawer of the home page.
     function openStats(count) {
         const app = createTemporaryObject(appComponent, testCase)
         const home = findChild(app, "homeController")
         tryCompare(home, "cardCount", count, 20000)
         const stack = findChild(app, "navigationStack")
+        const drawer = findChild(app, "settingsDrawer")
         mouseClick(findChild(app, "homeMenuButton"))
-        const item = findChild(app, "menuStatistics")
-        tryVerify(() => item.visible)
-        mouseClick(item)
+        tryCompare(drawer, "opened", true)
+        tryVerify(() => drawer.list !== null && drawer.list.count > 0)
+        mouseClick(findChild(drawer.list, "settings_statistics"))
         tryVerify(() => stack.currentItem.objectName === "statsScreen" && !stack.busy)
         return { app: app, stack: stack, screen: stack.currentItem }
     }
