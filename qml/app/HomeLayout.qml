@@ -28,6 +28,17 @@ Page {
     Component.onCompleted: homePage.takeFocus()
     StackView.onActivated: homePage.takeFocus()
 
+    // The search hot key knows which tab shows, and brings the first back before it searches.
+    Binding {
+        target: KeyActions
+        property: "homeTabIndex"
+        value: pages.currentIndex
+    }
+    Connections {
+        target: KeyActions
+        function onShowFirstTabRequested() { pages.currentIndex = 0 }
+    }
+
     StackLayout {
         id: pages
         anchors.fill: parent

@@ -51,5 +51,9 @@ Item {
             hideTimer.interval = durationMs
             hideTimer.restart()
         }
+        function onHideRequested() {
+            hideTimer.stop()
+            bar.opacity = 0
+        }
     }
 }

@@ -39,13 +39,6 @@ Item {
         function onPopToHomeRequested() { stack.pop(null) }
     }
 
-    // The search key away from the home page opens the search screen.
-    Shortcut {
-        sequence: "Meta+K"
-        enabled: Router.currentRoute !== "/" && Router.currentRoute !== "/search"
-        onActivated: Navigation.toSearchScreen("", null)
-    }
-
     // In the window's overlay, so a message also shows above an open drawer or dialog.
     MessageBarHost {
         parent: Overlay.overlay ? Overlay.overlay : app

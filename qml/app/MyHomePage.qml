@@ -200,11 +200,11 @@ Item {
         trailing: CloudSyncStatusButton {}
     }
 
-    // The search key opens the bar while the home page is the current screen.
-    Shortcut {
-        sequence: "Meta+K"
-        enabled: Router.currentRoute === "/" && page.visible
-        onActivated: searchBar.focusField()
+    // The search and back hot keys open and close the bar on the home page.
+    Connections {
+        target: KeyActions
+        function onOpenSearchBarRequested() { searchBar.focusField() }
+        function onCloseSearchBarRequested() { searchBar.close() }
     }
 
     // The cloud backup starts with the home page; phones restore from backups shared into the

@@ -1,5 +1,7 @@
 #include "app/AppFrame.h"
 
+#include "hotkeys/GlobalHotKeys.h"
+#include "link/LinkHandler.h"
 #include "shell/FeatureToggle.h"
 #include "shell/LocalConfigService.h"
 #include "shell/PreferenceStore.h"
@@ -16,11 +18,18 @@ int g_started = 0;
 AppFrame::AppFrame(QObject* parent) : QObject(parent) {
     ++g_live;
     ++g_started;
+    LinkHandler::instance()->frameStarted();
+    GlobalHotKeys::instance()->registerGlobalHotKey();
 }
 
 AppFrame::~AppFrame() {
     detach();
+    LinkHandler::instance()->frameStopped();
     --g_live;
+    // Without a frame the keys have nothing to act on.
+    if (g_live == 0) {
+        GlobalHotKeys::instance()->unregisterGlobalHotKey();
+    }
 }
 
 int AppFrame::liveCount() {
@@ -71,9 +80,11 @@ void AppFrame::onResized() {
 void AppFrame::onActiveChanged() {
     if (m_window->isActive()) {
         qInfo().noquote() << "Window focused";
+        GlobalHotKeys::instance()->registerGlobalHotKey();
         emit windowFocused();
     } else {
         qInfo().noquote() << "Window lost focus";
+        GlobalHotKeys::instance()->unregisterGlobalHotKey();
         emit windowLostFocus();
     }
 }

@@ -8,7 +8,8 @@
 
 // The state of the application frame that belongs to start-up: on a desktop it listens to the
 // window while the frame lives (a restart detaches and attaches again): a resize stores the new
-// size, focus changes are reported.
+// size; losing the focus removes the hot keys and gaining it registers them again. While the
+// frame lives it opens links: the start-up link once per process, then those handed over.
 class AppFrame : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -7,6 +7,9 @@
 #include "browse/HomeController.h"
 #include "editor/EditorFactories.h"
 #include "formula/FormulaTypesetter.h"
+#include "hotkeys/GlobalHotKeys.h"
+#include "link/LinkHandler.h"
+#include "link/SingleInstance.h"
 #include "model/CardCollection.h"
 #include "shell/Console.h"
 #include "shell/DataDirectory.h"
@@ -101,10 +104,29 @@ int run(int argc, char* argv[]) {
     // Charts need a widgets application object.
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cardloom"));
+    // Lets the desktop match the window with its launcher entry (and so its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.cardloom.Cardloom"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CARDLOOM_VERSION));
     const Options options = parseOptions(app);
     DataDirectory::set(options.dataDir);
     SharedFileInbox::instance().setInitialFiles(options.sharedFiles);
+
+    // One running program per data folder: a second start hands its link to the first and
+    // exits. A screenshot run is always a program of its own.
+    SingleInstance* singleInstance = nullptr;
+    if (options.screenshot.isEmpty()) {
+        singleInstance =
+            new SingleInstance(SingleInstance::serverNameFor(DataDirectory::path()), &app);
+        if (singleInstance->handOver(options.link)) {
+            qInfo().noquote() << "Cardloom is running already: handed the link over to it";
+            return 0;
+        }
+        if (!singleInstance->listen()) {
+            qWarning().noquote() << "Cannot answer other starts of Cardloom on"
+                                 << singleInstance->serverName();
+        }
+    }
+    LinkHandler::instance()->setInitialLink(options.link);
 
     auto& registry = ServiceRegistry::instance();
     auto preferences = registry.putPermanent(std::make_shared<PreferenceStore>(
@@ -136,6 +158,8 @@ int run(int argc, char* argv[]) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         windowSize = LocalConfigService(*preferences)
                          .readWindowSize(screen ? QSizeF(screen->availableSize()) : QSizeF());
+        // Nothing of an earlier run stays registered; the frame registers the hot keys.
+        GlobalHotKeys::instance()->unregisterGlobalHotKey();
     }
 
     // Fonts, language and theme before the first view is built.
@@ -160,6 +184,16 @@ int run(int argc, char* argv[]) {
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (window) {
         window->requestActivate();
+        if (singleInstance) {
+            // A second start: its link opens here, and the window comes to the front.
+            QObject::connect(singleInstance, &SingleInstance::messageReceived, window,
+                             [window](const QString& link) {
+                                 window->show();
+                                 window->raise();
+                                 window->requestActivate();
+                                 LinkHandler::instance()->linkArrived(link);
+                             });
+        }
         // One line when the card list first reaches the screen: how long a start takes for the
         // user.
         // With a threaded render loop several swaps may be queued before the first is handled:

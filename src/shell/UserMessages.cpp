@@ -27,6 +27,10 @@ void UserMessages::showNotice(const QString& text) {
     emit noticeRequested(text, kNoticeMs);
 }
 
+void UserMessages::hideMessages() {
+    emit hideRequested();
+}
+
 void UserMessages::showSimpleDialog(const QString& title, const QString& content,
                                     const QJSValue& onConfirm) {
     emit dialogRequested(title, content, onConfirm);

@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void showError(const QString& text);
     // A notice floating at the top of the screen: the text as a bold title over an empty line.
     Q_INVOKABLE void showNotice(const QString& text);
+    // Takes the message shown now off the screen (the back key does).
+    Q_INVOKABLE void hideMessages();
 
     // A confirmation dialog with "Cancel" and "Ok". "Ok" calls `onConfirm` with a function that
     // closes the dialog; the action decides when to call it.
@@ -38,6 +40,7 @@ public:
 signals:
     void messageRequested(const QString& text, int durationMs, const QColor& backgroundColor);
     void noticeRequested(const QString& text, int durationMs);
+    void hideRequested();
     void dialogRequested(const QString& title, const QString& content, const QJSValue& onConfirm);
 
 private:
