@@ -19,7 +19,8 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev zlib1g-dev zipcmp zipmerge ziptool zip unzip qtkeychain-qt6-dev libsecret-1-0
   qcoro-qt6-dev libmd4c-dev
   python3-fonttools tzdata
-  xvfb xauth fonts-wqy-microhei
+  xvfb xauth xdotool fonts-wqy-microhei
+  appstream desktop-file-utils xdg-utils
   gnome-keyring libsecret-tools dbus dbus-x11
   apache2 apache2-utils nginx libnginx-mod-http-dav-ext rclone curl openssl python3 xdotool
   "$@"
