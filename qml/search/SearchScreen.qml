@@ -25,6 +25,15 @@ Page {
         showBack: true
     }
 
+    // The search hot key on this screen: back to typing the query.
+    Connections {
+        target: KeyActions
+        function onFocusSearchFieldRequested() {
+            searchController.open = true
+            bar.focusField()
+        }
+    }
+
     Timer {
         interval: 100
         running: true

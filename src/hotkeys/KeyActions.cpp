@@ -125,8 +125,11 @@ void KeyActions::searchAction() {
         } else {
             emit openSearchBarRequested();
         }
+    } else if (route == kSearch) {
+        // Already there: the key brings the typing back to its field.
+        emit focusSearchFieldRequested();
     } else if (Router::hasRoute(kSearch)) {
-        Router::instance()->toNamed(kSearch, QString());
+        Navigation::instance()->toSearchScreen();
     }
     done();
 }
@@ -148,12 +151,14 @@ void KeyActions::saveAction() {
 
 void KeyActions::editAction() {
     auto* router = Router::instance();
-    if (router->currentRoute() != kCardView || !router->currentController()) {
+    QObject* view = router->currentController();
+    if (router->currentRoute() != kCardView || !view) {
         return;
     }
-    // The card the view was opened with.
-    const QString cardId = router->currentController()->property("cardId").toString();
-    if (cardId.isEmpty()) {
+    // The card the view was opened with, while it is stored (a view of a deleted card edits
+    // nothing).
+    const QString cardId = view->property("cardId").toString();
+    if (cardId.isEmpty() || !view->property("found").toBool()) {
         return;
     }
     const MetaCard* card = GlobalState::metaCardsMap().find(cardId);

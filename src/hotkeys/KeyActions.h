@@ -32,8 +32,8 @@ public:
     // closes; in the editor an open suggestion list closes; elsewhere the messages go and the
     // screen goes back one.
     Q_INVOKABLE void backAction();
-    // Search: on "/" the first tab with its search bar (100 ms after switching tabs); elsewhere
-    // the search screen, where the application has one.
+    // Search: on "/" the first tab with its search bar (100 ms after switching tabs); on the
+    // search screen its field; elsewhere the search screen, where the application has one.
     Q_INVOKABLE void searchAction();
     // Save: only in the editor, as its save command does.
     Q_INVOKABLE void saveAction();
@@ -50,6 +50,7 @@ signals:
     void closeSearchBarRequested();
     void openSearchBarRequested();
     void showFirstTabRequested();
+    void focusSearchFieldRequested();
 
 private:
     KeyActions() = default;

@@ -136,16 +136,7 @@ void LinkHandler::jumpCardById(const QString& id) {
         UserMessages::instance()->showError(Messages::t("Card not found"));
         return;
     }
-    // The card's view once the application has one; until then the card opens in the editor.
-    bool opened = false;
-    if (Router::hasRoute(QStringLiteral("/card_view"))) {
-        QMetaObject::invokeMethod(Navigation::instance(), "toCardViewScreen",
-                                  Q_RETURN_ARG(bool, opened), Q_ARG(QString, id),
-                                  Q_ARG(QString, QString()), Q_ARG(bool, false));
-    } else {
-        opened = Navigation::instance()->toEditCardScreen({}, id);
-    }
-    if (opened) {
+    if (Navigation::instance()->toCardViewScreen(id)) {
         qInfo().noquote() << "Opened the card of a link:" << id;
         emit cardOpened(id);
     }

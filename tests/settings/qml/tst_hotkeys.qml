@@ -139,6 +139,59 @@ TestCase {
         compare(openSearch.count, 2)
     }
 
+    // The view of a stored card.
+    function openCardView(s, title) {
+        const id = TestData.addCard(title, "viewed body")
+        verify(Navigation.toCardViewScreen(id))
+        tryVerify(() => s.stack.currentItem.objectName === "cardViewScreen" && !s.stack.busy)
+        return id
+    }
+
+    // Each edit key on a card's view opens the editor for that card; save does nothing there.
+    function test_editKeysOnTheCardView_data() {
+        return [
+            { tag: "control+shift+E", key: Qt.Key_E,
+              modifiers: Qt.ControlModifier | Qt.ShiftModifier },
+            { tag: "alt+enter", key: Qt.Key_Return, modifiers: Qt.AltModifier },
+            { tag: "control+enter", key: Qt.Key_Return, modifiers: Qt.ControlModifier },
+            { tag: "shift+enter", key: Qt.Key_Return, modifiers: Qt.ShiftModifier },
+        ]
+    }
+    function test_editKeysOnTheCardView(data) {
+        const s = makeApp()
+        const id = openCardView(s, "Viewed card")
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        compare(Router.currentRoute, "/card_view")
+        keyClick(data.key, data.modifiers)
+        tryVerify(() => s.stack.currentItem.objectName === "editCardScreen" && !s.stack.busy)
+        compare(Router.currentRoute, "/edit_card")
+        compare(s.stack.currentItem.controller.cardId, id)
+        compare(s.stack.currentItem.controller.title, "Viewed card")
+    }
+
+    // Back and search on the card view and on the search screen.
+    function test_backAndSearchOnTheCardViewAndSearchScreen() {
+        const s = makeApp()
+        openCardView(s, "Viewed card")
+        keyClick(Qt.Key_K, Qt.MetaModifier)
+        tryVerify(() => s.stack.currentItem.objectName === "searchScreen" && !s.stack.busy)
+        compare(Router.depth, 2)
+        const screen = s.stack.currentItem
+        tryVerify(() => screen.searchController.open)
+        // On the search screen the key brings the typing back to its field; no second screen.
+        forceActiveFocus(testCase)
+        keyClick(Qt.Key_K, Qt.MetaModifier)
+        compare(Router.depth, 2)
+        tryVerify(() => screen.bar.field.activeFocus)
+        keyClick("x")
+        compare(screen.searchController.query, "x")
+        // Back leaves the search screen, then the card view.
+        keyClick(Qt.Key_Escape)
+        tryCompare(Router, "currentRoute", "/card_view")
+        keyClick(Qt.Key_Escape)
+        tryCompare(Router, "depth", 0)
+    }
+
     // The listed combinations do not reach the text field; every other key types.
     function test_typingIsNotSwallowed_data() {
         return [

@@ -39,8 +39,9 @@ TestCase {
         LinkHandler.handleDeepLink("cardloom://cards?id=" + id)
         compare(cardOpened.count, 1)
         compare(cardOpened.signalArguments[0][0], id)
-        tryVerify(() => stack.currentItem.objectName === "editCardScreen" && !stack.busy)
+        tryVerify(() => stack.currentItem.objectName === "cardViewScreen" && !stack.busy)
         compare(stack.currentItem.controller.cardId, id)
+        compare(Router.currentRoute, "/card_view")
         compare(messages.count, 0)
     }
 
