@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Cardloom
 
-// One row of the settings drawer, drawn by its kind: a link (a tap opens what it names), a
-// drop-down or a switch at the end of the row (92 px wide), or text only. A thin divider above
-// the row starts a new group.
+// One row of the settings drawer, drawn by its kind: a link (a tap opens what it names; greyed
+// while it waits), a drop-down or a switch at the end of the row (92 px wide), or text only. A
+// thin divider above the row starts a new group.
 Item {
     id: row
     required property SettingsController settings
@@ -21,6 +21,8 @@ Item {
     required property string trailingArg
     required property bool trailingError
     required property bool badge
+    required property bool entryEnabled
+    required property bool cloudStatus
 
     objectName: "settings_" + entryId
     implicitHeight: (divider ? 9 : 0) + Math.max(48, content.implicitHeight + 16)
@@ -43,7 +45,7 @@ Item {
         objectName: "tap"
         anchors.fill: parent
         anchors.topMargin: row.divider ? 9 : 0
-        enabled: row.kind === "link"
+        enabled: row.kind === "link" && row.entryEnabled
         focusPolicy: Qt.NoFocus
         onClicked: row.settings.activate(row.entryId)
         // Only a press shows: the rows lie on the drawer's own colour in both themes.
@@ -73,6 +75,7 @@ Item {
                     objectName: "titleText"
                     text: Tr.t(row.title) + (row.kind === "info" ? row.trailingText : "")
                     color: Theme.textColor
+                    opacity: row.entryEnabled ? 1 : 0.45
                     font.pixelSize: 15
                     // As wide as the text when there is room; a long title takes a second line
                     // rather than losing its end.
@@ -96,6 +99,11 @@ Item {
                     radius: 4
                     color: "red"
                 }
+                WSyncStatus {
+                    objectName: "cloudStatus"
+                    visible: row.cloudStatus
+                    font.pixelSize: 12
+                }
                 Label {
                     objectName: "trailingText"
                     visible: row.kind === "link" && row.trailingText.length > 0
@@ -109,6 +117,7 @@ Item {
                 }
             }
             Label {
+                objectName: "subtitleText"
                 visible: row.subtitle.length > 0
                 text: Tr.t(row.subtitle)
                 color: Theme.secondaryTextColor

@@ -4,6 +4,7 @@
 #include "appinfo/AppInfoService.h"
 #include "appinfo/DottedVersion.h"
 #include "appinfo/UpdateService.h"
+#include "backup/BackupController.h"
 #include "settings/DesktopActions.h"
 #include "shell/FeatureToggle.h"
 #include "shell/Messages.h"
@@ -25,6 +26,10 @@ const QString kTheme = QStringLiteral("theme");
 const QString kDisplayLines = QStringLiteral("displayLines");
 const QString kTitleLines = QStringLiteral("titleLines");
 const QString kHideDuplicated = QStringLiteral("hideDuplicated");
+// The backup rows wait while an export or a restore runs.
+const QString kExportBackup = QStringLiteral("exportBackup");
+const QString kImportBackup = QStringLiteral("importBackup");
+const QString kExportMarkdown = QStringLiteral("exportMarkdown");
 
 constexpr int kUserGuideErrorMs = 5000;
 constexpr int kUpdateMessageMs = 3000;
@@ -80,6 +85,12 @@ SettingsController::SettingsController(QObject* parent)
     connect(LanguageService::instance(), &LanguageService::languageChanged, this,
             &SettingsController::buildEntries);
     buildEntries();
+    connect(BackupController::instance(), &BackupController::busyChanged, this, [this] {
+        const bool idle = !BackupController::instance()->busy();
+        for (const QString& id : {kExportBackup, kImportBackup, kExportMarkdown}) {
+            m_entries.setEnabled(id, idle);
+        }
+    });
 
     // Ask for a newer version without waiting; the rows follow the answer.
     std::weak_ptr<bool> alive = m_alive;
@@ -139,7 +150,7 @@ struct ScreenRow {
 constexpr ScreenRow kScreenRows[] = {
     {"trash", "Trash", "/trash", kTrashGroup},
     {"statistics", "Statistics", "/stats", kStatisticsGroup},
-    {"cloudBackup", "Cloud backup", "/cloud_sync", kCloudGroup},
+    {"cloudBackup", "Cloud backup", "/cloud_sync", kCloudGroup},  // with the backup's status
 };
 
 }  // namespace
@@ -153,7 +164,8 @@ void SettingsController::buildEntries() {
             rows.append({.id = QString::fromLatin1(screen.id),
                          .title = QString::fromLatin1(screen.title),
                          .route = route,
-                         .group = screen.group});
+                         .group = screen.group,
+                         .cloudStatus = route == QLatin1String("/cloud_sync")});
         }
     }
     rows.append({.id = kLanguage,
@@ -193,8 +205,7 @@ void SettingsController::buildEntries() {
                  .title = QStringLiteral("Hide duplicated children link"),
                  .group = kDisplayGroup,
                  .value = m_hideDuplicated});
-    // The backup rows (export, import on desktops, Markdown export) join the kBackupGroup here,
-    // each with its `action`.
+    appendBackupRows(rows);
     rows.append({.id = QStringLiteral("userGuide"),
                  .title = QStringLiteral("User guide"),
                  .action = [this] { openUserGuide(); },
@@ -265,6 +276,38 @@ void SettingsController::buildEntries() {
     m_entries.setEntries(std::move(rows));
 }
 
+void SettingsController::appendBackupRows(QList<SettingsEntry>& rows) {
+    // Each hands over to the backup dialogs, which show over the home page.
+    const auto run = [this](void (BackupController::*operation)()) {
+        return [this, operation] {
+            emit closeDrawerRequested();
+            (BackupController::instance()->*operation)();
+        };
+    };
+    const bool idle = !BackupController::instance()->busy();
+    rows.append({.id = kExportBackup,
+                 .title = QStringLiteral("Export backup"),
+                 // A phone restores a backup shared to the app; the row says how.
+                 .subtitle = FeatureToggle::isMobile()
+                                 ? QStringLiteral("Restore by share backup file to cardloom")
+                                 : QString(),
+                 .action = run(&BackupController::exportBackup),
+                 .group = kBackupGroup,
+                 .enabled = idle});
+    if (FeatureToggle::isDesktop()) {
+        rows.append({.id = kImportBackup,
+                     .title = QStringLiteral("Import backup"),
+                     .action = run(&BackupController::importBackup),
+                     .group = kBackupGroup,
+                     .enabled = idle});
+    }
+    rows.append({.id = kExportMarkdown,
+                 .title = QStringLiteral("Export as Markdown files"),
+                 .action = run(&BackupController::exportMarkdown),
+                 .group = kBackupGroup,
+                 .enabled = idle});
+}
+
 void SettingsController::changeLanguage(const QString& language) {
     m_language = DisplaySettings::normalizedLanguage(language);
     LanguageService::instance()->changeLanguage(m_language);
@@ -323,7 +366,7 @@ void SettingsController::choose(const QString& id, const QVariant& value) {
 
 void SettingsController::activate(const QString& id) {
     const SettingsEntry* entry = m_entries.find(id);
-    if (!entry) {
+    if (!entry || !entry->enabled) {
         return;
     }
     if (!entry->route.isEmpty()) {

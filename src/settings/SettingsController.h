@@ -74,6 +74,7 @@ signals:
 private:
     void readValues();
     void buildEntries();
+    void appendBackupRows(QList<SettingsEntry>& rows);
     void onAppInfo(const AppInfo& info);
     void showRed(const QString& text, int durationMs);
 

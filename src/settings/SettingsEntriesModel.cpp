@@ -46,6 +46,10 @@ QVariant SettingsEntriesModel::data(const QModelIndex& index, int role) const {
             return e.trailingError;
         case BadgeRole:
             return e.badge;
+        case EnabledRole:
+            return e.enabled;
+        case CloudStatusRole:
+            return e.cloudStatus;
         default:
             return {};
     }
@@ -64,7 +68,9 @@ QHash<int, QByteArray> SettingsEntriesModel::roleNames() const {
             {TrailingRole, "trailing"},
             {TrailingArgRole, "trailingArg"},
             {TrailingErrorRole, "trailingError"},
-            {BadgeRole, "badge"}};
+            {BadgeRole, "badge"},
+            {EnabledRole, "entryEnabled"},
+            {CloudStatusRole, "cloudStatus"}};
 }
 
 void SettingsEntriesModel::setEntries(QList<SettingsEntry> entries) {
@@ -117,6 +123,15 @@ void SettingsEntriesModel::setBadge(const QString& id, bool badge) {
     }
     m_entries[i].badge = badge;
     emit dataChanged(index(i), index(i), {BadgeRole});
+}
+
+void SettingsEntriesModel::setEnabled(const QString& id, bool enabled) {
+    const int i = indexOf(id);
+    if (i < 0 || m_entries[i].enabled == enabled) {
+        return;
+    }
+    m_entries[i].enabled = enabled;
+    emit dataChanged(index(i), index(i), {EnabledRole});
 }
 
 QStringList SettingsEntriesModel::ids() const {

@@ -27,6 +27,8 @@ public:
         TrailingArgRole,
         TrailingErrorRole,
         BadgeRole,
+        EnabledRole,
+        CloudStatusRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -38,10 +40,11 @@ public:
     void setEntries(QList<SettingsEntry> entries);
     const QList<SettingsEntry>& entries() const { return m_entries; }
     const SettingsEntry* find(const QString& id) const;
-    // Changes one entry's value, trailing text or badge without rebuilding the list.
+    // Changes one entry's value, trailing text, badge or state without rebuilding the list.
     void setValue(const QString& id, const QVariant& value);
     void setTrailing(const QString& id, const QString& text, bool error = false);
     void setBadge(const QString& id, bool badge);
+    void setEnabled(const QString& id, bool enabled);
 
     // The ids in order (tests).
     Q_INVOKABLE QStringList ids() const;

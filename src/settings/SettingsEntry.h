@@ -31,4 +31,6 @@ struct SettingsEntry {
     QString trailingArg;         // shown after the translated `trailing`, with a blank between
     bool trailingError = false;  // the trailing text in red
     bool badge = false;          // Link: a small red dot after the title
+    bool enabled = true;         // Link: takes taps
+    bool cloudStatus = false;    // Link: the cloud backup's live status after the title
 };

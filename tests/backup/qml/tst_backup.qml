@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Cardloom
 
-// The backup entries as a user meets them: the menu, the real Qt Quick file dialogs, the notices
+// The backup entries as a user meets them: the settings drawer, the real Qt Quick file dialogs, the notices
 // and messages, the "Exporting" dialog, and on a phone the restore by sharing with its
 // permission question and share sheet.
 TestCase {
@@ -54,30 +54,32 @@ TestCase {
             out.push(model.data(model.index(i, 0), Qt.UserRole + 2))
         return out.sort().join(",")
     }
-    function entryOf(menu, name) {
-        for (let i = 0; i < menu.count; ++i) {
-            if (menu.itemAt(i).objectName === name)
-                return menu.itemAt(i)
-        }
-        return null
+    // The settings drawer, opened through the menu button, with its rows made.
+    function openDrawer() {
+        const drawer = findChild(app, "settingsDrawer")
+        mouseClick(findChild(app, "homeMenuButton"))
+        tryCompare(drawer, "opened", true)
+        tryVerify(() => drawer.list !== null && drawer.list.count > 0)
+        return drawer
     }
-    function choose(name) {
-        const button = findChild(app, "homeMenuButton")
-        mouseClick(button)
-        const menu = findChild(button, "homeMenu")
-        tryVerify(() => menu.opened)
-        const entry = entryOf(menu, name)
-        verify(entry, name)
-        verify(entry.visible, name + " is shown")
-        verify(entry.enabled, name + " is enabled")
-        mouseClick(entry)
-        tryVerify(() => !menu.visible)
+    // A row of the open drawer, scrolled into view.
+    function rowOf(drawer, id) {
+        const index = drawer.controller.entries.ids().indexOf(id)
+        if (index < 0)
+            return null
+        drawer.list.positionViewAtIndex(index, ListView.Contain)
+        return findChild(drawer.list, "settings_" + id)
     }
-    function entryShown(name) {
-        const button = findChild(app, "homeMenuButton")
-        const menu = findChild(button, "homeMenu")
-        const entry = entryOf(menu, name)
-        return entry !== null && entry.visible
+    function choose(id) {
+        const drawer = openDrawer()
+        const row = rowOf(drawer, id)
+        verify(row, id)
+        verify(findChild(row, "tap").enabled, id + " is enabled")
+        mouseClick(row)
+        tryCompare(drawer, "position", 0)
+    }
+    function entryShown(id) {
+        return findChild(app, "settingsDrawer").controller.entries.ids().includes(id)
     }
     function noticeText() { return findChild(app, "noticeText").text }
     function messageText() { return findChild(app, "messageText").text }
@@ -93,7 +95,7 @@ TestCase {
         openApp("linux")
         tryCompare(home(), "cardCount", 2)
 
-        choose("exportBackupEntry")
+        choose("exportBackup")
         const save = dialog("saveDialog")
         tryVerify(() => save.visible)
         const proposed = String(save.selectedFile)
@@ -109,7 +111,7 @@ TestCase {
 
         const open = dialog("openDialog")
         open.selectedFile = "file://" + backup
-        choose("importBackupEntry")
+        choose("importBackup")
         tryVerify(() => open.visible)
         // "Restoring" stands while the backup is checked and put in place.
         let restoringShown = false
@@ -149,7 +151,7 @@ TestCase {
             BackupTestData.writeText(file, data.content)
             open.selectedFile = "file://" + file
         }
-        choose("importBackupEntry")
+        choose("importBackup")
         tryVerify(() => open.visible)
         if (data.content === null)
             open.reject()
@@ -182,7 +184,7 @@ TestCase {
         }
         BackupController.exportProgressChanged.connect(record)
 
-        choose("exportMarkdownEntry")
+        choose("exportMarkdown")
         const save = dialog("saveDialog")
         tryVerify(() => save.visible)
         const proposed = String(save.selectedFile)
@@ -242,16 +244,16 @@ TestCase {
         tryVerify(() => titles() === "From the start", 5000, "titles: " + titles())
     }
 
-    // On a phone the backup goes to the share sheet; the menu says how to restore and has no
+    // On a phone the backup goes to the share sheet; the drawer says how to restore and has no
     // import.
     function test_phoneExportShares() {
         TestData.addCard("Mine", "")
         openApp("android")
-        mouseClick(findChild(app, "homeMenuButton"))
-        tryVerify(() => findChild(findChild(app, "homeMenuButton"), "homeMenu").opened)
-        verify(!entryShown("importBackupEntry"))
+        const drawer = openDrawer()
+        verify(!entryShown("importBackup"))
         keyClick(Qt.Key_Escape)
-        choose("exportBackupEntry")
+        tryCompare(drawer, "position", 0)
+        choose("exportBackup")
         const sheet = dialog("shareSheet")
         tryVerify(() => sheet.opened)
         verify(/^cardloom_\d{12}\.db$/.test(sheet.fileName), sheet.fileName)
@@ -282,18 +284,20 @@ TestCase {
             TestData.addCard("Mine", "")
             openApp(data.platform)
             tryCompare(home(), "cardCount", 1)
-            const button = findChild(app, "homeMenuButton")
-            mouseClick(button)
-            const menu = findChild(button, "homeMenu")
-            tryVerify(() => menu.opened)
-            compare(entryOf(menu, "exportBackupEntry").text, "导出备份")
-            compare(entryOf(menu, "exportMarkdownEntry").text, "导出为 Markdown 文件")
-            if (data.platform === "linux")
-                compare(entryOf(menu, "importBackupEntry").text, "导入备份")
-            else
-                compare(findChild(menu, "restoreHint").text, "将备份分享到卡织来还原")
+            const drawer = openDrawer()
+            const title = id => findChild(rowOf(drawer, id), "titleText").text
+            compare(title("exportBackup"), "导出备份")
+            compare(title("exportMarkdown"), "导出为 Markdown 文件")
+            const hint = findChild(rowOf(drawer, "exportBackup"), "subtitleText")
+            if (data.platform === "linux") {
+                compare(title("importBackup"), "导入备份")
+                verify(!hint.visible)
+            } else {
+                compare(hint.text, "将备份分享到卡织来还原")
+                verify(hint.visible)
+            }
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !menu.visible)
+            tryCompare(drawer, "position", 0)
 
             const file = folder + "/offered.db"
             if (data.file === "backup")
@@ -304,7 +308,7 @@ TestCase {
                 const open = dialog("openDialog")
                 if (data.file !== "")
                     open.selectedFile = "file://" + file
-                choose("importBackupEntry")
+                choose("importBackup")
                 tryVerify(() => open.visible)
                 if (data.file === "")
                     open.reject()

@@ -31,20 +31,20 @@ TestCase {
         tryVerify(() => findChild(window.contentItem, "navigationStack") !== null)
         return findChild(window.contentItem, "navigationStack").parent
     }
-    function openMenu(app) {
-        const button = findChild(app, "homeMenuButton")
-        mouseClick(button)
-        const menu = findChild(button, "homeMenu")
-        tryVerify(() => menu.opened)
-        return menu
+    // The settings drawer, where the backup rows are.
+    function openDrawer(app) {
+        const drawer = findChild(app, "settingsDrawer")
+        mouseClick(findChild(app, "homeMenuButton"))
+        tryCompare(drawer, "position", 1)
+        tryVerify(() => drawer.list !== null && drawer.list.count > 0)
+        return drawer
     }
 
-    function entry(menu, name) {
-        for (let i = 0; i < menu.count; ++i) {
-            if (menu.itemAt(i).objectName === name)
-                return menu.itemAt(i)
-        }
-        return null
+    function entry(drawer, id) {
+        drawer.list.positionViewAtIndex(drawer.controller.entries.ids().indexOf(id), ListView.Contain)
+        const row = findChild(drawer.list, "settings_" + id)
+        verify(row, id)
+        return row
     }
 
     function test_shots_data() {
@@ -65,16 +65,17 @@ TestCase {
         }
         const folder = BackupTestData.makeFolder()
 
-        // Desktop: the menu, the save dialog, the Exporting dialog, the notice after an import.
+        // Desktop: the settings drawer, the save dialog, the Exporting dialog, the notice after an
+        // import.
         BackupTestData.setPlatform("linux")
         let window = createTemporaryObject(windowComponent, testCase)
         let app = frameOf(window)
         window.requestActivate()
         tryVerify(() => window.active)
         BackupController.platform.defaultFolder = "file://" + folder
-        let menu = openMenu(app)
-        shot(app, "backup-" + data.tag + "-menu")
-        mouseClick(entry(menu, "exportMarkdownEntry"))
+        let drawer = openDrawer(app)
+        shot(app, "backup-" + data.tag + "-drawer")
+        mouseClick(entry(drawer, "exportMarkdown"))
         const save = findChild(app, "saveDialog")
         tryVerify(() => save.visible)
         shot(app, "backup-" + data.tag + "-save-dialog")
@@ -87,8 +88,8 @@ TestCase {
         BackupTestData.writeText(text, "not a backup")
         const open = findChild(app, "openDialog")
         open.selectedFile = "file://" + text
-        menu = openMenu(app)
-        mouseClick(entry(menu, "importBackupEntry"))
+        drawer = openDrawer(app)
+        mouseClick(entry(drawer, "importBackup"))
         tryVerify(() => open.visible)
         open.accept()
         tryVerify(() => findChild(app, "notice").opacity === 1)
@@ -96,15 +97,16 @@ TestCase {
         window.destroy()
         wait(100)
 
-        // Phone: the menu with how to restore, the permission question, the share sheet, and
+        // Phone: the settings drawer with how to restore, the permission question, the share sheet, and
         // the message for a backup shared back to the program.
         BackupTestData.setPlatform("android")
         window = createTemporaryObject(windowComponent, testCase)
         app = frameOf(window)
         tryVerify(() => window.active || window.visible)
-        menu = openMenu(app)
-        shot(app, "backup-" + data.tag + "-phone-menu")
-        menu.close()
+        drawer = openDrawer(app)
+        shot(app, "backup-" + data.tag + "-phone-drawer")
+        drawer.close()
+        tryCompare(drawer, "position", 0)
         const empty = folder + "/empty.db"
         BackupTestData.writeText(empty, "")
         BackupController.receiveSharedFiles(["file://" + empty])
@@ -114,8 +116,8 @@ TestCase {
         mouseClick(findChild(permission, "allowButton"))
         tryVerify(() => findChild(app, "messageBar").opacity === 1)
         shot(app, "backup-" + data.tag + "-shared-to-self")
-        menu = openMenu(app)
-        mouseClick(entry(menu, "exportBackupEntry"))
+        drawer = openDrawer(app)
+        mouseClick(entry(drawer, "exportBackup"))
         const sheet = findChild(app, "shareSheet")
         tryVerify(() => sheet.opened)
         shot(app, "backup-" + data.tag + "-share-sheet")

@@ -59,15 +59,24 @@ TestCase {
     function test_rowsInOrder() {
         const s = openDrawer()
         compare(s.drawer.controller.entries.ids(),
-                ["statistics", "language", "theme", "displayLines", "titleLines",
-                 "hideDuplicated", "userGuide", "checkUpdate", "privacyPolicy"])
+                ["statistics", "cloudBackup", "language", "theme", "displayLines", "titleLines",
+                 "hideDuplicated", "exportBackup", "importBackup", "exportMarkdown", "userGuide",
+                 "checkUpdate", "privacyPolicy"])
         // Dividers between the groups only.
+        verify(row(s.drawer, "cloudBackup").divider)
         verify(row(s.drawer, "language").divider)
+        verify(row(s.drawer, "exportBackup").divider)
+        verify(!row(s.drawer, "exportMarkdown").divider)
         verify(row(s.drawer, "theme").divider)
         verify(!row(s.drawer, "displayLines").divider)
         compare(findChild(row(s.drawer, "checkUpdate"), "trailingText").text,
                 "current " + s.drawer.controller.version)
         verify(!findChild(row(s.drawer, "checkUpdate"), "badge").visible)
+        // The cloud backup row carries the backup's status, and only that row.
+        const status = findChild(row(s.drawer, "cloudBackup"), "cloudStatus")
+        verify(status.visible)
+        compare(status.text, "(unset)")
+        verify(!findChild(row(s.drawer, "statistics"), "cloudStatus").visible)
     }
 
     // The community rows show for Chinese readers, for what the document names.
@@ -99,6 +108,7 @@ TestCase {
     function test_rowsOpenTheirScreens_data() {
         return [
             { tag: "statistics", row: "statistics", screen: "statsScreen" },
+            { tag: "cloud backup", row: "cloudBackup", screen: "cloudSyncScreen" },
             { tag: "privacy policy", row: "privacyPolicy", screen: "privacyPolicyScreen" },
         ]
     }

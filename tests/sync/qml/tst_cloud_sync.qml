@@ -44,11 +44,13 @@ TestCase {
         mouseClick(item)
     }
 
-    // Through the home page's menu, as a user finds the screen.
+    // Through the settings drawer of the home page, as a user finds the screen.
     function openScreen() {
         click(find("homeMenuButton"))
-        const entry = find("cloudBackupEntry")
-        tryVerify(() => entry.visible)
+        const drawer = find("settingsDrawer")
+        tryCompare(drawer, "opened", true)
+        tryVerify(() => drawer.list !== null && drawer.list.count > 0)
+        const entry = find("settings_cloudBackup", drawer.list)
         click(entry)
         tryCompare(Router, "currentRoute", "/cloud_sync")
         const stack = find("navigationStack")
