@@ -76,7 +76,7 @@ TestCase {
         verify(row, id)
         verify(findChild(row, "tap").enabled, id + " is enabled")
         mouseClick(row)
-        tryCompare(drawer, "position", 0)
+        tryCompare(drawer, "visible", false)
     }
     function entryShown(id) {
         return findChild(app, "settingsDrawer").controller.entries.ids().includes(id)
@@ -252,7 +252,7 @@ TestCase {
         const drawer = openDrawer()
         verify(!entryShown("importBackup"))
         keyClick(Qt.Key_Escape)
-        tryCompare(drawer, "position", 0)
+        tryCompare(drawer, "visible", false)
         choose("exportBackup")
         const sheet = dialog("shareSheet")
         tryVerify(() => sheet.opened)
@@ -297,7 +297,7 @@ TestCase {
                 verify(hint.visible)
             }
             keyClick(Qt.Key_Escape)
-            tryCompare(drawer, "position", 0)
+            tryCompare(drawer, "visible", false)
 
             const file = folder + "/offered.db"
             if (data.file === "backup")

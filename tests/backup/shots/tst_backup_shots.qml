@@ -106,7 +106,7 @@ TestCase {
         drawer = openDrawer(app)
         shot(app, "backup-" + data.tag + "-phone-drawer")
         drawer.close()
-        tryCompare(drawer, "position", 0)
+        tryCompare(drawer, "visible", false)
         const empty = folder + "/empty.db"
         BackupTestData.writeText(empty, "")
         BackupController.receiveSharedFiles(["file://" + empty])
