@@ -743,5 +743,33 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
         <source>Card map</source>
         <translation>卡片地图</translation>
     </message>
+    <message>
+        <source>Trash is empty</source>
+        <translation>回收站是空的</translation>
+    </message>
+    <message>
+        <source>Delete forever</source>
+        <translation>永久删除</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>Pin to top</source>
+        <translation>置顶</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>No tags yet</source>
+        <translation>还没有标签</translation>
+    </message>
 </context>
 </TS>

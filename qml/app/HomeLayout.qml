@@ -13,7 +13,8 @@ Page {
     // The pages that exist, in their fixed order.
     readonly property var tabs: [
         { icon: "qrc:/Cardloom/icons/home.svg", name: "home" },
-        { icon: "qrc:/Cardloom/icons/grain.svg", name: "waterfall" }
+        { icon: "qrc:/Cardloom/icons/grain.svg", name: "waterfall" },
+        { icon: "qrc:/Cardloom/icons/tag-outline.svg", name: "tags" }
     ]
 
     // A new card; after a save the home list shows it at the top.
@@ -49,6 +50,15 @@ Page {
             homeController: frame.homeController
         }
         CardWaterfallScreen {}
+        TagsScreen {
+            controller: tagsController
+        }
+    }
+
+    // Lives as long as the frame: it is also the list of tags the editor suggests from.
+    TagsController {
+        id: tagsController
+        objectName: "tagsController"
     }
 
     RoundButton {

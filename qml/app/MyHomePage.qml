@@ -82,6 +82,7 @@ Item {
                 onPressedChildren: Navigation.toCardChildrenScreen(cell.cardId)
                 onTitleLinkTapped: title => Navigation.toCardViewScreenByTitle(title, "")
                 onReferenceTapped: title => Navigation.toCardViewScreenByTitle(title, "")
+                onTagTapped: name => Navigation.toCardsOfTagScreen(name)
             }
         }
         ScrollBar.vertical: ScrollBar {}

@@ -76,6 +76,7 @@ ListView {
             onPressedView: column.tapCard(column.columnIndex, cell.cardId)
             onTitleLinkTapped: title => Navigation.toCardViewScreenByTitle(title, "")
             onReferenceTapped: title => Navigation.toCardViewScreenByTitle(title, "")
+            onTagTapped: name => Navigation.toCardsOfTagScreen(name)
             belowActions: [
                 WCardAction {
                     objectName: "viewAction"

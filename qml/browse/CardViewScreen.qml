@@ -207,6 +207,7 @@ Page {
             backlinksDeduped: screen.controller?.backlinksDeduped ?? []
             backlinksDuped: screen.controller?.backlinksDuped ?? []
             onTitleTapped: title => Navigation.toCardViewScreenByTitle(title, "")
+            onTagTapped: name => Navigation.toCardsOfTagScreen(name)
         }
     }
 

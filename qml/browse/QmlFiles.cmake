@@ -11,6 +11,7 @@ cardloom_qml_files(browse
     CardReferences.qml
     CardViewScreen.qml
     CardWaterfallScreen.qml
+    CardsOfTagScreen.qml
     DetailOfCard.qml
     EdgeFade.qml
     FlexGridView.qml

@@ -40,6 +40,7 @@ ListView {
             sidebarMode: true
             onPressedView: Navigation.toCardViewScreen(cell.cardId, "", false)
             onReferenceTapped: title => Navigation.toCardViewScreenByTitle(title, "")
+            onTagTapped: name => Navigation.toCardsOfTagScreen(name)
         }
     }
 }

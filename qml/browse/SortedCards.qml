@@ -92,6 +92,7 @@ Item {
                     onPressedView: root.openCard(cell.cardId, "waterfall ")
                     onTitleLinkTapped: title => Navigation.toCardViewScreenByTitle(title, "")
                     onReferenceTapped: title => Navigation.toCardViewScreenByTitle(title, "")
+                    onTagTapped: name => Navigation.toCardsOfTagScreen(name)
                     belowActions: [
                         Label {
                             objectName: "linkCountLabel"

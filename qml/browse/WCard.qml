@@ -213,6 +213,7 @@ Rectangle {
                             model: tile.tags
                             WCardTag {
                                 required property string modelData
+                                objectName: "tagChip_" + modelData
                                 name: modelData
                                 onTapped: name => tile.tagTapped(name)
                                 anchors.verticalCenter: parent.verticalCenter

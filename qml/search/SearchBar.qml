@@ -44,7 +44,7 @@ Item {
     function openTag(name) {
         if (!bar.showBack)
             bar.close()
-        Router.toNamed("/cards_of_tag", name, null)
+        Navigation.toCardsOfTagScreen(name)
     }
 
     Binding {

@@ -5,6 +5,7 @@
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
 #include "model/GlobalState.h"
+#include "project/ProjectRoutes.h"
 #include "shell/Router.h"
 #include "stats/StatsController.h"
 #include "sync/CloudBackup.h"
@@ -43,4 +44,5 @@ void registerAppRoutes() {
     // The privacy policy, shown in the app.
     Router::registerRoute(QStringLiteral("/privacy_policy"),
                           QUrl(QStringLiteral("qrc:/Cardloom/settings/PrivacyPolicyScreen.qml")));
+    registerProjectRoutes();
 }

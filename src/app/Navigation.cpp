@@ -70,6 +70,10 @@ bool Navigation::toCloudSyncScreen() {
     return Router::instance()->toNamed(QStringLiteral("/cloud_sync"));
 }
 
+bool Navigation::toTrashScreen() {
+    return Router::instance()->toNamedUnlessCurrent(QStringLiteral("/trash"));
+}
+
 namespace {
 
 // The card with the id, from the list of all cards or else the store; none (and the message
@@ -122,4 +126,8 @@ bool Navigation::toCardMapScreen(const QString& cardId) {
     const std::optional<MetaCard> card = existingCard(cardId);
     return card && Router::instance()->toNamed(QStringLiteral("/card_map"),
                                                QVariant::fromValue(card->clone()));
+}
+
+bool Navigation::toCardsOfTagScreen(const QString& tagName) {
+    return Router::instance()->toNamed(QStringLiteral("/cards_of_tag"), tagName);
 }

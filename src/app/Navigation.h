@@ -28,6 +28,8 @@ public:
 
     // "/stats", unless it is the current screen already.
     Q_INVOKABLE bool toStatsScreen();
+    // "/trash", unless it is the current screen already.
+    Q_INVOKABLE bool toTrashScreen();
     // "/card_view" for the card `cardId` (pushed even over another card view); with
     // `offAndToNamed` in place of the current screen. A card that does not exist opens a view
     // that says so.
@@ -38,6 +40,8 @@ public:
     // "/card_children" and "/card_map" for the card `cardId`; "Card not found" when it is gone.
     Q_INVOKABLE bool toCardChildrenScreen(const QString& cardId);
     Q_INVOKABLE bool toCardMapScreen(const QString& cardId);
+    // "/cards_of_tag" for the tag of that name.
+    Q_INVOKABLE bool toCardsOfTagScreen(const QString& tagName);
 
     // "/search", opening with `query` (none: an empty bar). `onResult` runs when it closes.
     Q_INVOKABLE bool toSearchScreen(const QString& query = {},

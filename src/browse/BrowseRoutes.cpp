@@ -4,6 +4,7 @@
 #include "browse/CardMapController.h"
 #include "browse/CardViewController.h"
 #include "browse/CardViewScreenArguments.h"
+#include "browse/CardsOfTagController.h"
 #include "shell/Router.h"
 
 #include <QUrl>
@@ -44,5 +45,11 @@ void registerBrowseRoutes() {
                           QUrl(QStringLiteral("qrc:/Cardloom/browse/CardMapScreen.qml")),
                           [](const QVariant& argument) -> QObject* {
                               return new CardMapController(cardOf(argument));
+                          });
+    // The argument is the tag's name.
+    Router::registerRoute(QStringLiteral("/cards_of_tag"),
+                          QUrl(QStringLiteral("qrc:/Cardloom/browse/CardsOfTagScreen.qml")),
+                          [](const QVariant& argument) -> QObject* {
+                              return new CardsOfTagController(argument.toString());
                           });
 }

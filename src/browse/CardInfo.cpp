@@ -30,4 +30,8 @@ QString cardUrl(const QString& id) {
     return QStringLiteral("cardloom://cards?id=") + id;
 }
 
+QString tagUrl(const QString& id) {
+    return QStringLiteral("cardloom://tags?id=") + id;
+}
+
 }  // namespace CardInfo

@@ -24,5 +24,7 @@ QString markdown(const MetaCard& card);
 
 // The card's link: "cardloom://cards?id=" followed by the id.
 QString cardUrl(const QString& id);
+// A tag's link: "cardloom://tags?id=" followed by the tag's id.
+QString tagUrl(const QString& id);
 
 }  // namespace CardInfo

@@ -3,6 +3,7 @@
 #include "editor/EditedCardController.h"
 #include "editor/FromCardsInputController.h"
 #include "editor/TagInputController.h"
+#include "model/GlobalState.h"
 #include "shell/ServiceRegistry.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
@@ -23,6 +24,17 @@ std::unique_ptr<EditedCardController> createEditedCardController(EditScreenArgum
     auto controller = std::make_unique<EditedCardController>(std::move(arguments),
                                                              *registry.find<MetaCardRepository>(),
                                                              *registry.find<MyDatabase>(), parent);
+    // Suggestions name only tags some card still carries, as the tags tab lists them.
+    if (GlobalState::hasTags()) {
+        controller->setKnownTagNames([] {
+            QStringList names;
+            names.reserve(GlobalState::tags().size());
+            for (const Tag& tag : GlobalState::tags()) {
+                names.append(tag.name);
+            }
+            return names;
+        });
+    }
     controller->onInit();
     return controller;
 }

@@ -1,6 +1,7 @@
 #include "model/GlobalState.h"
 
 #include "model/CardCollection.h"
+#include "model/TagCollection.h"
 #include "shell/ServiceRegistry.h"
 
 GlobalState& GlobalState::instance() {
@@ -49,4 +50,14 @@ const MetaCard* GlobalState::listedMetaCard(QStringView id) {
     auto& registry = ServiceRegistry::instance();
     return registry.has<CardCollection>() ? registry.find<CardCollection>()->metaCardsMap().find(id)
                                           : nullptr;
+}
+
+const QList<Tag>& GlobalState::tags() {
+    static const QList<Tag> none;
+    auto& registry = ServiceRegistry::instance();
+    return registry.has<TagCollection>() ? registry.find<TagCollection>()->tags() : none;
+}
+
+bool GlobalState::hasTags() {
+    return ServiceRegistry::instance().has<TagCollection>();
 }

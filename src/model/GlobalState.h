@@ -2,6 +2,7 @@
 
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
+#include "model/Tag.h"
 
 #include <QHash>
 #include <QList>
@@ -25,6 +26,11 @@ public:
     // The card with the id as the list holds it now, with its relations, without waiting for
     // the rest of the collection; null when the list does not hold it (yet).
     static const MetaCard* listedMetaCard(QStringView id);
+    // Every tag some card carries, with its card count: the list registered by the tags tab of
+    // the home frame (empty before it exists).
+    static const QList<Tag>& tags();
+    // Whether the tags tab has registered its list.
+    static bool hasTags();
 
     // A change counter (not a theme): raised by one each time the user picks a theme.
     int themeMode() const { return m_themeMode; }

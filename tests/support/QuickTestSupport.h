@@ -8,8 +8,10 @@
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
 #include "store/CardTables.h"
+#include "store/ConfigService.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/TrashRepository.h"
 #include "store/TrashTable.h"
 #include "theme/AppFonts.h"
 
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QJsonObject>
@@ -117,6 +120,60 @@ public:
             card.from.append(repository->retrieveMetaCardByTitle(parent));
         }
         MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+    }
+    // Saves a card with these tags (and parents) and returns its id.
+    Q_INVOKABLE QString addTaggedCard(const QString& title, const QStringList& tags,
+                                      const QStringList& parentTitles = {}) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card{.title = title, .content = QStringLiteral("Body of ") + title, .tags = tags};
+        for (const QString& parent : parentTitles) {
+            card.from.append(repository->retrieveMetaCardByTitle(parent));
+        }
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+        return card.id;
+    }
+    // Deletes the cards as the card view does: a copy into the trash, then out of the live
+    // tables, in one transaction.
+    Q_INVOKABLE void moveToTrash(const QStringList& ids) {
+        auto& registry = ServiceRegistry::instance();
+        auto repository = registry.find<MetaCardRepository>();
+        auto trash = registry.find<TrashRepository>();
+        MyDatabase::instance().transaction([&] {
+            for (const QString& id : ids) {
+                trash->createDeletedMetaCard(repository->retrieveMetaCardById(id).value());
+                repository->deleteMetaCardById(id);
+            }
+        });
+    }
+    Q_INVOKABLE QStringList allCardIds() {
+        QStringList ids;
+        for (const MetaCardRow& row : CardTables(MyDatabase::instance()).listMetaCards()) {
+            ids.append(row.id);
+        }
+        return ids;
+    }
+    // Saves the card titled `title` again with these tags.
+    Q_INVOKABLE void setTags(const QString& title, const QStringList& tags) {
+        auto repository = ServiceRegistry::instance().find<MetaCardRepository>();
+        MetaCard card = repository->retrieveMetaCardByTitle(title);
+        card = repository->retrieveMetaCardById(card.id).value();
+        card.tags = tags;
+        MyDatabase::instance().transaction([&] { repository->createOrUpdateMetaCard(card); });
+    }
+    Q_INVOKABLE QString tagId(const QString& name) {
+        return ServiceRegistry::instance()
+            .find<MetaCardRepository>()
+            ->retrieveTagIdByName(name)
+            .value_or(QString());
+    }
+    // The settings kept in the database (config rows).
+    Q_INVOKABLE void setConfig(const QString& key, const QString& value) {
+        ConfigService::set(key, value);
+    }
+    Q_INVOKABLE QString config(const QString& key) { return ConfigService::get(key); }
+    // The size of the database file, in bytes.
+    Q_INVOKABLE qint64 databaseFileSize() {
+        return QFileInfo(MyDatabase::defaultFilePath()).size();
     }
     Q_INVOKABLE void deleteCard(const QString& id) {
         auto repository = ServiceRegistry::instance().find<MetaCardRepository>();

@@ -1,0 +1,196 @@
+#include "project/TagsController.h"
+
+#include "browse/HomeController.h"
+#include "shell/Logger.h"
+#include "shell/ServiceRegistry.h"
+#include "store/ConfigService.h"
+#include "store/MetaCardRepository.h"
+
+#include <algorithm>
+#include <exception>
+
+TagsController::TagsController(QObject* parent) : QAbstractListModel(parent) {
+    auto& registry = ServiceRegistry::instance();
+    registry.putUnowned(static_cast<TagCollection&>(*this));
+
+    m_collectionTimer.setSingleShot(true);
+    m_collectionTimer.setInterval(0);
+    connect(&m_collectionTimer, &QTimer::timeout, this, &TagsController::watchTags);
+    if (registry.has<HomeController>()) {
+        connect(registry.find<HomeController>().get(), &HomeController::metaCardsChanged,
+                &m_collectionTimer, qOverload<>(&QTimer::start));
+    }
+    connect(&ConfigService::watch(), &ChangeCounter::valueChanged, this, [this] {
+        m_pinnedTagIds = ConfigService::pinnedTags();
+        reload();
+    });
+
+    m_pinnedTagIds = ConfigService::pinnedTags();
+    watchTags();
+}
+
+TagsController::~TagsController() {
+    m_watch.cancel();
+    auto& registry = ServiceRegistry::instance();
+    if (registry.has<TagCollection>() && registry.find<TagCollection>().get() == this) {
+        registry.remove<TagCollection>();
+    }
+}
+
+void TagsController::watchTags() {
+    auto& registry = ServiceRegistry::instance();
+    if (!registry.has<MetaCardRepository>()) {
+        return;
+    }
+    // A new watch reads the counts again at once, and keeps following renames.
+    m_watch = registry.find<MetaCardRepository>()->watchListTagWithCounts(
+        [this](QList<Tag> tags) { setTags(std::move(tags)); });
+}
+
+void TagsController::setTags(QList<Tag> tags) {
+    m_allTags = std::move(tags);
+    reload();
+}
+
+void TagsController::reload() {
+    QList<ListedTag> listed = TagOrder::arrange(m_allTags, m_pinnedTagIds);
+    QList<Tag> shown;
+    shown.reserve(listed.size());
+    for (const ListedTag& entry : listed) {
+        shown.append(entry.tag);
+    }
+    if (listed == m_listed) {
+        return;
+    }
+    const auto sameRows = [&] {
+        if (listed.size() != m_listed.size()) {
+            return false;
+        }
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            if (listed[i].tag.id != m_listed[i].tag.id || listed[i].pinned != m_listed[i].pinned) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (sameRows()) {
+        // Counts or names changed in place: the view keeps its rows and its place.
+        m_listed = std::move(listed);
+        m_tags = std::move(shown);
+        emit dataChanged(index(0), index(count() - 1));
+        return;
+    }
+    beginResetModel();
+    m_listed = std::move(listed);
+    m_tags = std::move(shown);
+    endResetModel();
+    emit countChanged();
+}
+
+int TagsController::pinnedCount() const {
+    int pinned = 0;
+    while (pinned < count() && m_listed[pinned].pinned) {
+        ++pinned;
+    }
+    return pinned;
+}
+
+int TagsController::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TagsController::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) {
+        return {};
+    }
+    const ListedTag& entry = m_listed[index.row()];
+    switch (role) {
+        case IdRole:
+            return entry.tag.id;
+        case Qt::DisplayRole:
+        case NameRole:
+            return entry.tag.name;
+        case CountRole:
+            return entry.tag.count;
+        case PinnedRole:
+            return entry.pinned;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> TagsController::roleNames() const {
+    return {
+        {IdRole, "tagId"}, {NameRole, "name"}, {CountRole, "cardCount"}, {PinnedRole, "pinned"}};
+}
+
+int TagsController::indexOf(const QString& id) const {
+    for (int i = 0; i < count(); ++i) {
+        if (m_listed[i].tag.id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TagsController::togglePin(const QString& id) {
+    const int row = indexOf(id);
+    if (row < 0) {
+        return;
+    }
+    try {
+        if (m_listed[row].pinned) {
+            ConfigService::unpinTag(id);
+        } else {
+            ConfigService::pinTag(id);
+        }
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("pin failed"),
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("error"), QString::fromUtf8(error.what())}});
+    }
+}
+
+void TagsController::updateNameOfTag(const QString& oldName, const QString& newName) {
+    auto& registry = ServiceRegistry::instance();
+    if (registry.has<MetaCardRepository>()) {
+        registry.find<MetaCardRepository>()->updateNameOfTagRow(oldName, newName);
+    }
+}
+
+bool TagsController::moveRow(int from, int to) {
+    const int pinned = pinnedCount();
+    if (from < 0 || from >= pinned || !m_listed[from].pinned) {
+        return false;
+    }
+    to = std::clamp(to, 0, pinned - 1);
+    if (to == from) {
+        return true;
+    }
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_listed.move(from, to);
+    m_tags.move(from, to);
+    endMoveRows();
+    return true;
+}
+
+void TagsController::finishMove(const QString& id) {
+    QStringList order;
+    for (const ListedTag& entry : m_listed) {
+        if (entry.pinned) {
+            order.append(entry.tag.id);
+        }
+    }
+    const int index = TagOrder::pinIndexAfterMove(m_pinnedTagIds, order, id);
+    if (index < 0) {
+        return;
+    }
+    try {
+        ConfigService::reorderTag(id, index);
+    } catch (const std::exception& error) {
+        logger.error(QStringLiteral("reorder failed"),
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("error"), QString::fromUtf8(error.what())}});
+        reload();
+    }
+}

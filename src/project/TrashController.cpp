@@ -1,0 +1,90 @@
+#include "project/TrashController.h"
+
+#include "model/HumanizedTime.h"
+#include "shell/Logger.h"
+#include "shell/ServiceRegistry.h"
+#include "store/MetaCardRepository.h"
+#include "store/MyDatabase.h"
+#include "store/TrashRepository.h"
+
+#include <QDateTime>
+
+#include <exception>
+
+namespace {
+
+void logFailure(const QString& what, const QString& id, const std::exception& error) {
+    logger.error(what, {{QStringLiteral("id"), id},
+                        {QStringLiteral("error"), QString::fromUtf8(error.what())}});
+}
+
+}  // namespace
+
+TrashController::TrashController(QObject* parent)
+    : TrashController(*ServiceRegistry::instance().find<MyDatabase>(),
+                      *ServiceRegistry::instance().find<MetaCardRepository>(),
+                      *ServiceRegistry::instance().find<TrashRepository>(), parent) {}
+
+TrashController::TrashController(MyDatabase& database, MetaCardRepository& cards,
+                                 TrashRepository& trash, QObject* parent)
+    : QObject(parent), m_database(database), m_repository(cards), m_trash(trash) {
+    connect(&m_cards, &CardListModel::countChanged, this, &TrashController::countChanged);
+    m_watch = m_trash.watchListDeletedMetaCard(
+        [this](QList<MetaCard> deleted) { m_cards.setCards(deleted); });
+}
+
+bool TrashController::restore(const QString& id) {
+    const int row = m_cards.indexOf(id);
+    if (row < 0) {
+        return false;
+    }
+    MetaCard card = m_cards.cardAt(row);
+    try {
+        m_database.transaction([&] {
+            if (m_repository.hasDuplicatedTitle(card.title, card.id)) {
+                const QString amended =
+                    card.title + u'_' + humanizedTime(QDateTime::currentDateTime());
+                logger.info(QStringLiteral("restored card's title is taken, renamed"),
+                            {{QStringLiteral("title"), card.title},
+                             {QStringLiteral("new title"), amended}});
+                card.title = amended;
+            }
+            // The trash keeps no links; the cards the body names with [[title]] are linked
+            // again, as a save in the editor would link them.
+            card.references.clear();
+            const QStringList titles = card.referenceTitles();
+            if (!titles.isEmpty()) {
+                for (const MetaCard& referred : m_repository.listMetaCardsByTitles(titles)) {
+                    card.references.append(referred);
+                }
+            }
+            card.updatedAt = QDateTime::currentDateTime();
+            m_trash.deleteDeletedMetaCardById(card.id);
+            m_repository.createOrUpdateMetaCard(card);
+        });
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("restore failed"), id, error);
+        return false;
+    }
+    return true;
+}
+
+bool TrashController::deleteForever(const QString& id) {
+    try {
+        m_trash.deleteDeletedMetaCardById(id);
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("delete from trash failed"), id, error);
+        return false;
+    }
+    return true;
+}
+
+bool TrashController::clear() {
+    try {
+        m_trash.clear();
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("clear trash failed"), QString(), error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "browse/CardListModel.h"
+#include "model/MetaCard.h"
+#include "store/Subscription.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+class MetaCardRepository;
+class MyDatabase;
+class TrashRepository;
+
+// The trash screen ("/trash"): the deleted cards, most recently deleted first, following the
+// trash as the store delivers it; restoring one, deleting one for good and emptying the trash.
+class TrashController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the route /trash")
+    Q_PROPERTY(CardListModel* cards READ cards CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    explicit TrashController(QObject* parent = nullptr);
+    TrashController(MyDatabase& database, MetaCardRepository& cards, TrashRepository& trash,
+                    QObject* parent = nullptr);
+
+    CardListModel* cards() { return &m_cards; }
+    int count() const { return m_cards.count(); }
+    const QList<MetaCard>& deletedCards() const { return m_cards.cards(); }
+
+    // Brings the card back as a live card in one transaction (trash row removed, card stored
+    // with its tags and updated now). The links in which it is the parent or the referred card
+    // were kept, so its children and backlinks return; its own parent links and project
+    // memberships went with the deletion; its references are made again from the [[titles]]
+    // its body names. A title another card took meanwhile is amended the way the editor amends
+    // a duplicate title. False, with nothing changed, on failure.
+    Q_INVOKABLE bool restore(const QString& id);
+    // Removes the card from the trash for good.
+    Q_INVOKABLE bool deleteForever(const QString& id);
+    // Empties the trash and compacts the database file.
+    Q_INVOKABLE bool clear();
+
+signals:
+    void countChanged();
+
+private:
+    MyDatabase& m_database;
+    MetaCardRepository& m_repository;
+    TrashRepository& m_trash;
+    CardListModel m_cards;
+    Subscription m_watch;
+};
