@@ -21,12 +21,22 @@ TagsController::TagsController(QObject* parent) : QAbstractListModel(parent) {
                 &m_collectionTimer, qOverload<>(&QTimer::start));
     }
     connect(&ConfigService::watch(), &ChangeCounter::valueChanged, this, [this] {
-        m_pinnedTagIds = ConfigService::pinnedTags();
+        readPins();
         reload();
     });
 
-    m_pinnedTagIds = ConfigService::pinnedTags();
+    readPins();
     watchTags();
+}
+
+void TagsController::readPins() {
+    try {
+        m_pinnedTagIds = ConfigService::pinnedTags();
+    } catch (const std::exception& error) {
+        // An unreadable database: no pins (the home page says what is wrong).
+        logger.error(QStringLiteral("cannot read the pinned tags"),
+                     {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
+    }
 }
 
 TagsController::~TagsController() {
@@ -43,8 +53,14 @@ void TagsController::watchTags() {
         return;
     }
     // A new watch reads the counts again at once, and keeps following renames.
-    m_watch = registry.find<MetaCardRepository>()->watchListTagWithCounts(
-        [this](QList<Tag> tags) { setTags(std::move(tags)); });
+    try {
+        m_watch = registry.find<MetaCardRepository>()->watchListTagWithCounts(
+            [this](QList<Tag> tags) { setTags(std::move(tags)); });
+    } catch (const std::exception& error) {
+        // An unreadable database: no tags (the home page says what is wrong).
+        logger.error(QStringLiteral("cannot read the tags"),
+                     {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
+    }
 }
 
 void TagsController::setTags(QList<Tag> tags) {

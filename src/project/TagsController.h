@@ -55,6 +55,7 @@ signals:
     void countChanged();
 
 private:
+    void readPins();
     void watchTags();
     void setTags(QList<Tag> tags);
 

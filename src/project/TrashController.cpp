@@ -29,8 +29,13 @@ TrashController::TrashController(MyDatabase& database, MetaCardRepository& cards
                                  TrashRepository& trash, QObject* parent)
     : QObject(parent), m_database(database), m_repository(cards), m_trash(trash) {
     connect(&m_cards, &CardListModel::countChanged, this, &TrashController::countChanged);
-    m_watch = m_trash.watchListDeletedMetaCard(
-        [this](QList<MetaCard> deleted) { m_cards.setCards(deleted); });
+    try {
+        m_watch = m_trash.watchListDeletedMetaCard(
+            [this](QList<MetaCard> deleted) { m_cards.setCards(deleted); });
+    } catch (const std::exception& error) {
+        // An unreadable database: an empty trash (the home page says what is wrong).
+        logFailure(QStringLiteral("cannot read the trash"), QString(), error);
+    }
 }
 
 bool TrashController::restore(const QString& id) {
