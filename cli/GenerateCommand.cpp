@@ -13,15 +13,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: cardloom-cli generate --cards N --seed S --out PATH [--force]\n";
+    "Usage: cardloom-cli generate --cards N --seed S --out PATH [--tags T] [--force]\n";
 
 }  // namespace
 
-// generate --cards N --seed S --out PATH [--force]: writes a made-up collection of N cards,
-// the same for the same N and S, into a new database file.
+// generate --cards N --seed S --out PATH [--tags T] [--force]: writes a made-up collection of N
+// cards, the same for the same N, S and T, into a new database file; its cards draw their tags from
+// T names (300 unless given).
 int runGenerate(const QStringList& args) {
     qlonglong cards = -1;
     qulonglong seed = 0;
+    qlonglong tags = 300;
     bool haveSeed = false;
     QString path;
     bool force = false;
@@ -34,6 +36,9 @@ int runGenerate(const QStringList& args) {
         } else if (arg == QLatin1String("--seed") && i + 1 < args.size()) {
             seed = args[++i].toULongLong(&ok);
             haveSeed = ok;
+        } else if (arg == QLatin1String("--tags") && i + 1 < args.size()) {
+            tags = args[++i].toLongLong(&ok);
+            ok = ok && tags > 0;
         } else if (arg == QLatin1String("--out") && i + 1 < args.size()) {
             path = args[++i];
         } else if (arg == QLatin1String("--force")) {
@@ -71,7 +76,7 @@ int runGenerate(const QStringList& args) {
         timer.start();
         MyDatabase database(MyDatabase::constructDb(path));
         const CollectionGenerator::Summary summary = CollectionGenerator::generate(
-            database, {.cards = cards, .seed = static_cast<quint64>(seed)});
+            database, {.cards = cards, .seed = static_cast<quint64>(seed), .tagPool = tags});
         database.close();
         std::printf(
             "cards: %lld\ntags: %lld\ntag links: %lld\nparent links: %lld\n"

@@ -29,7 +29,7 @@ const CliCommand kCommands[] = {
      runTypeset},
 #endif
     {"generate",
-     "generate --cards N --seed S --out PATH [--force]\n"
+     "generate --cards N --seed S --out PATH [--tags T] [--force]\n"
      "                     write a made-up collection of N cards (the same for the same N and S)",
      runGenerate},
     {"dump", "dump --db PATH     print every card as JSON, one a line, in the all-cards order",

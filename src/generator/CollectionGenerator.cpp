@@ -42,7 +42,6 @@ const char* const kFormulas[] = {"x^2 + y^2 = z^2",
                                  "f'(x) = \\lim_{h \\to 0} \\frac{f(x+h) - f(x)}{h}",
                                  "\\text{面积} = \\pi r^2"};
 
-constexpr qsizetype kTagPoolSize = 300;
 constexpr qint64 kFiveYears = qint64(5) * 365 * 24 * 3600;
 
 // A seeded generator whose draws are the same on every platform (no standard distributions,
@@ -226,10 +225,10 @@ QString body(Random& random, const QStringList& references) {
     return blocks.join(QStringLiteral("\n\n"));
 }
 
-QStringList tagPool(Random& random) {
+QStringList tagPool(Random& random, qsizetype size) {
     QStringList names;
     QSet<QString> taken;
-    while (names.size() < kTagPoolSize) {
+    while (names.size() < size) {
         QString name;
         switch (random.below(4)) {
             case 0:
@@ -270,7 +269,8 @@ MetaCardReference shortCard(const CardPlan& plan) {
 
 QStringList someTags(Random& random, const QStringList& pool) {
     // Popular tags come first in the pool: a skewed pick makes a few of them common.
-    const qsizetype count = 1 + random.below(5);
+    // A pool smaller than the draw gives every one of its names.
+    const qsizetype count = std::min<qsizetype>(1 + random.below(5), pool.size());
     QStringList tags;
     while (tags.size() < count) {
         const QString& name = pool[random.below(random.below(pool.size()) + 1)];
@@ -293,7 +293,7 @@ CollectionGenerator::Summary CollectionGenerator::generate(MyDatabase& database,
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     Summary summary;
 
-    const QStringList pool = tagPool(random);
+    const QStringList pool = tagPool(random, std::max<qsizetype>(1, options.tagPool));
     QSet<QString> titles;
     titles.reserve(n);
     QList<CardPlan> plans(n);

@@ -26,6 +26,8 @@ public:
         QDateTime now;  // invalid: the start of the current day (UTC)
         // Cards written per transaction.
         qsizetype batchSize = 2000;
+        // Distinct tag names the cards draw from; a skewed pick leaves the last few rarely used.
+        qsizetype tagPool = 300;
     };
 
     struct Summary {

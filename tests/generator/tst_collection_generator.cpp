@@ -412,7 +412,12 @@ private slots:
         file.close();
         QCOMPARE(cli(generate + QStringList{"--force"}), 0);
 
+        // A pool of three tag names: the 40 cards use no more than three.
+        QCOMPARE(cli(generate + QStringList{"--tags", "3", "--force"}, &summary), 0);
+        QVERIFY2(summary.contains("\ntags: 3\n") || summary.contains("\ntags: 2\n"), summary);
+
         QCOMPARE(cli({"generate", "--cards", "x", "--seed", "5", "--out", path}), 2);
+        QCOMPARE(cli(generate + QStringList{"--tags", "0", "--force"}), 2);
         QCOMPARE(cli({"dump", "--db", m_dir.filePath("missing.db")}), 1);
     }
 };
