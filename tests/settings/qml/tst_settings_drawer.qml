@@ -59,7 +59,7 @@ TestCase {
     function test_rowsInOrder() {
         const s = openDrawer()
         compare(s.drawer.controller.entries.ids(),
-                ["statistics", "cloudBackup", "language", "theme", "displayLines", "titleLines",
+                ["trash", "statistics", "cloudBackup", "language", "theme", "displayLines", "titleLines",
                  "hideDuplicated", "exportBackup", "importBackup", "exportMarkdown", "userGuide",
                  "checkUpdate", "privacyPolicy"])
         // Dividers between the groups only.
