@@ -17,7 +17,9 @@ FocusScope {
     // The part of the field on screen, when it sits in a view that scrolls (empty: all of it).
     property rect visibleArea
 
-    implicitWidth: area.implicitWidth
+    // Only the height follows the area. Asking a TextEdit for its implicit width makes it lay
+    // out its whole text twice on every change (once unwrapped to measure it, once wrapped
+    // again); the field always gets its width from the page.
     implicitHeight: area.implicitHeight
 
     readonly property bool _apple: Qt.platform.os === "osx" || Qt.platform.os === "ios"

@@ -2,7 +2,9 @@
 
 #include "editor/TextDiff.h"
 #include "editor/TextLineHeight.h"
+#include "editor/TextViewportCulling.h"
 
+#include <QQuickWindow>
 #include <QTextDocument>
 
 BodyFieldLink::BodyFieldLink(QObject* parent) : QObject(parent) {}
@@ -24,6 +26,10 @@ void BodyFieldLink::setTextArea(QQuickItem* area) {
                                    SIGNAL(selectionEndChanged()), SIGNAL(preeditTextChanged())}) {
             m_areaConnections << connect(area, signal, this, SLOT(fieldSelectionChanged()));
         }
+        // A field that shows part of a long body follows the moves of its view from the items
+        // above it in its window.
+        m_areaConnections << connect(area, &QQuickItem::windowChanged, this,
+                                     [this] { TextViewportCulling::rearm(m_textArea); });
     }
     attachDocument();
     emit textAreaChanged();
@@ -61,12 +67,14 @@ void BodyFieldLink::attachDocument() {
         // A document reports what an edit changed only once it has a layout.
         m_document->documentLayout();
         connect(m_document, &QTextDocument::contentsChange, this, &BodyFieldLink::documentChanged);
+        TextViewportCulling::follow(m_textArea, *m_document);
     }
 }
 
 void BodyFieldLink::documentChanged(int position, int removed, int added) {
     if (m_mirror.follow(position, removed, added)) {
         m_textChanged = true;
+        TextViewportCulling::follow(m_textArea, *m_document);
     }
 }
 

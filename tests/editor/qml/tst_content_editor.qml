@@ -18,6 +18,30 @@ TestCase {
         }
     }
 
+    // The body in a view that scrolls, as on the edit screen.
+    Component {
+        id: scrolledEditorComponent
+        Flickable {
+            id: view
+            property alias editor: body
+            width: 400
+            height: 300
+            contentWidth: width
+            contentHeight: body.height
+            clip: true
+            Rectangle {
+                width: view.width
+                height: Math.max(view.height, body.height)
+                color: Theme.background
+            }
+            ContentEditor {
+                id: body
+                width: view.width
+                visibleArea: Qt.rect(0, view.contentY, view.width, view.height)
+            }
+        }
+    }
+
     Component {
         id: backdropComponent
         Rectangle {
@@ -278,5 +302,61 @@ TestCase {
         verify(!editor.controller.suggestions.hasPopped)
         keyClick("]")   // past the reference, a bracket is typed
         compare(editor.controller.text, "see [[Ca]]]")
+    }
+
+    // How many sampled pixels of `item` are not the backdrop: text drawn there leaves some.
+    function inkOf(item) {
+        const image = grabImage(item)
+        let ink = 0
+        for (let y = 0; y < image.height; y += 2) {
+            for (let x = 0; x < image.width; x += 2) {
+                if (!Qt.colorEqual(image.pixel(x, y), Theme.background))
+                    ++ink
+            }
+        }
+        return ink
+    }
+
+    // A long body draws only the lines in view: wherever the view is scrolled to, after typing
+    // there, and once the body is short again, the lines on screen are drawn.
+    function test_long_body_drawn_in_view_data() {
+        return [
+            { tag: "middle", at: 0.5, typed: false, shortened: false },
+            { tag: "end", at: 1, typed: false, shortened: false },
+            { tag: "typed in the middle", at: 0.5, typed: true, shortened: false },
+            { tag: "made short", at: 0.5, typed: false, shortened: true },
+        ]
+    }
+    function test_long_body_drawn_in_view(data) {
+        const lines = []
+        for (let i = 0; i < 2000; ++i)
+            lines.push("line " + i + " of a **long** body")
+        const body = lines.join("\n")
+        const view = createTemporaryObject(scrolledEditorComponent, testCase)
+        view.editor.controller = TestData.makeContentEditorController(body, [])
+        const area = view.editor.textArea
+        tryVerify(() => view.contentHeight > 20 * view.height)
+        waitForRendering(view)
+        verify(inkOf(view) > 40, "the top of the body is drawn")
+
+        view.contentY = data.at * (view.contentHeight - view.height)
+        waitForRendering(view)
+        verify(inkOf(view) > 40, "the lines in view are drawn")
+        if (data.typed) {
+            area.forceActiveFocus()
+            area.cursorPosition = area.positionAt(10, view.contentY + view.height / 2)
+            const at = area.cursorPosition
+            keyClick("Q")
+            compare(view.editor.controller.text, body.slice(0, at) + "Q" + body.slice(at))
+            waitForRendering(view)
+            verify(inkOf(view) > 40, "the lines in view are drawn after typing")
+        }
+        if (data.shortened) {
+            area.remove(20, area.length)
+            compare(view.editor.controller.text, "line 0 of a **long**")
+            view.contentY = 0
+            waitForRendering(view)
+            verify(inkOf(view) > 40, "the short body is drawn")
+        }
     }
 }
