@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Cardloom
 
 // The application frame: one navigation stack whose bottom is the home frame, the message bar,
-// the top notice, the confirmation dialog and the backup dialogs shared by every screen.
+// the top notice, the confirmation dialog, the backup dialogs shared by every screen and the
+// consent prompt.
 Item {
     id: app
     property var appWindow
@@ -65,6 +66,12 @@ Item {
 
     BackupDialogs {
         anchors.fill: parent
+    }
+
+    // Asks for consent after the home page's first frame when the consent mode wants it.
+    ConsentPrompt {
+        anchors.centerIn: Overlay.overlay
+        window: app.appWindow || app.Window.window
     }
 
     Connections {

@@ -24,11 +24,13 @@ const QString kCardView = QStringLiteral("/card_view");
 const QString kSearch = QStringLiteral("/search");
 
 // Pop-ups are QObject children of the item they are declared in, wherever they show: walk the
-// window's items and close those that are open.
+// window's items and close those that are open. A pop-up that only its own buttons may close
+// (it says so with a true `closedByButtonsOnly`) stays.
 int closePopupsUnder(QQuickItem* item) {
     int closed = 0;
     for (QObject* child : item->children()) {
-        if (child->inherits("QQuickPopup") && child->property("visible").toBool()) {
+        if (child->inherits("QQuickPopup") && child->property("visible").toBool() &&
+            !child->property("closedByButtonsOnly").toBool()) {
             QMetaObject::invokeMethod(child, "close");
             ++closed;
         }

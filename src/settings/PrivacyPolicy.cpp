@@ -1,5 +1,7 @@
 #include "settings/PrivacyPolicy.h"
 
+#include "shell/FeatureToggle.h"
+
 #include <QFile>
 #include <QQmlEngine>
 
@@ -13,7 +15,9 @@ PrivacyPolicy* PrivacyPolicy::create(QQmlEngine*, QJSEngine*) {
 }
 
 QString PrivacyPolicy::text() {
-    QFile file(QStringLiteral(":/Cardloom/settings/privacy_policy.md"));
+    QFile file(FeatureToggle::improvedChinesePrivacy()
+                   ? QStringLiteral(":/Cardloom/settings/user_agreement_zh.md")
+                   : QStringLiteral(":/Cardloom/settings/privacy_policy.md"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }

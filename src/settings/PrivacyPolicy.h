@@ -7,8 +7,8 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The application's privacy policy, a fixed English text built into the program, for the view
-// "/privacy_policy" (QML singleton `PrivacyPolicy`).
+// The text of the view "/privacy_policy" (QML singleton `PrivacyPolicy`), built into the
+// program: the privacy policy in English, or in the consent mode the user agreement in Chinese.
 class PrivacyPolicy : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -17,7 +17,7 @@ class PrivacyPolicy : public QObject {
 public:
     static PrivacyPolicy* create(QQmlEngine*, QJSEngine*);
 
-    // The policy in Markdown.
+    // The text in Markdown.
     static QString text();
 
 private:

@@ -6,6 +6,7 @@
 #include "appinfo/UpdateService.h"
 #include "backup/BackupController.h"
 #include "settings/DesktopActions.h"
+#include "settings/LegalPages.h"
 #include "shell/FeatureToggle.h"
 #include "shell/Messages.h"
 #include "shell/PreferenceStore.h"
@@ -253,19 +254,13 @@ void SettingsController::buildEntries() {
 
     if (FeatureToggle::improvedChinesePrivacy()) {
         // The legal web pages open in the system browser.
-        const bool english =
-            FeatureToggle::isApple() && !LanguageService::instance()->isChineseLanguage();
-        const QString agreement =
-            english ? AppInfoBuild::userAgreementPageEn() : AppInfoBuild::userAgreementPageZh();
-        const QString privacy =
-            english ? AppInfoBuild::privacyPageEn() : AppInfoBuild::privacyPageZh();
         rows.append({.id = QStringLiteral("userAgreement"),
                      .title = QStringLiteral("User Agreement"),
-                     .action = [this, agreement] { m_external->openUrl(QUrl(agreement)); },
+                     .action = [this] { m_external->openUrl(LegalPages::userAgreement()); },
                      .group = kLegalGroup});
         rows.append({.id = QStringLiteral("privacy"),
                      .title = QStringLiteral("Privacy Policy"),
-                     .action = [this, privacy] { m_external->openUrl(QUrl(privacy)); },
+                     .action = [this] { m_external->openUrl(LegalPages::privacy()); },
                      .group = kLegalGroup});
     } else {
         rows.append({.id = QStringLiteral("privacyPolicy"),

@@ -28,6 +28,20 @@ std::optional<Platform>& forced() {
     return value;
 }
 
+std::optional<bool>& forcedConsentMode() {
+    static std::optional<bool> value = []() -> std::optional<bool> {
+        const QString text = qEnvironmentVariable("CARDLOOM_IMPROVED_CHINESE_PRIVACY").trimmed();
+        if (text == QLatin1String("1")) {
+            return true;
+        }
+        if (text == QLatin1String("0")) {
+            return false;
+        }
+        return std::nullopt;
+    }();
+    return value;
+}
+
 }  // namespace
 
 std::optional<Platform> platformFromName(const QString& name) {
@@ -76,7 +90,10 @@ bool allowSelfUpgrade() {
     return !isApple();
 }
 bool improvedChinesePrivacy() {
-    return false;
+    return forcedConsentMode().value_or(false);
+}
+void setImprovedChinesePrivacyForTesting(std::optional<bool> on) {
+    forcedConsentMode() = on;
 }
 
 int columnsOfScreen(double width) {

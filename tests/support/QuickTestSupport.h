@@ -5,6 +5,9 @@
 #include "generator/CollectionGenerator.h"
 #include "model/GlobalState.h"
 #include "model/MetaCard.h"
+#include "settings/ConsentController.h"
+#include "settings/LegalPages.h"
+#include "shell/FeatureToggle.h"
 #include "shell/PreferenceStore.h"
 #include "shell/ServiceRegistry.h"
 #include "store/CardTables.h"
@@ -325,11 +328,29 @@ public:
         repository->saveToStorage(MetaCard{}, false);
     }
 
+    // The consent mode on or off, and the consent check due again as in a new process.
+    Q_INVOKABLE void setConsentMode(bool on) {
+        FeatureToggle::setImprovedChinesePrivacyForTesting(on);
+    }
+    Q_INVOKABLE void restartConsentCheck() { ConsentController::resetForTesting(); }
+    // Declining the consent counts here instead of quitting the test runner.
+    Q_INVOKABLE void interceptQuit() {
+        m_quits = 0;
+        ConsentController::setQuitHandlerForTesting([this] { ++m_quits; });
+    }
+    Q_INVOKABLE int quitCount() const { return m_quits; }
+    // The addresses of the legal web pages, as this build and language give them.
+    Q_INVOKABLE QVariantMap legalPages() const {
+        return {{"userAgreement", LegalPages::userAgreement().toString()},
+                {"privacy", LegalPages::privacy().toString()}};
+    }
+
 public slots:
     void urlOpened(const QUrl& url) { m_openedUrls.append(url.toString()); }
 
 private:
     QStringList m_openedUrls;
+    int m_quits = 0;
 };
 
 // The runner's set-up: services on a temporary data folder, the app's routes plus
