@@ -756,12 +756,12 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
         <translation>还原</translation>
     </message>
     <message>
-        <source>Unpin</source>
-        <translation>取消置顶</translation>
-    </message>
-    <message>
         <source>Pin to top</source>
         <translation>置顶</translation>
+    </message>
+    <message>
+        <source>Edit project</source>
+        <translation>编辑项目</translation>
     </message>
     <message>
         <source>Rename</source>
@@ -770,6 +770,34 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
     <message>
         <source>No tags yet</source>
         <translation>还没有标签</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>Copy as Markdown</source>
+        <translation>复制为 Markdown</translation>
+    </message>
+    <message>
+        <source>No projects yet</source>
+        <translation>还没有项目</translation>
+    </message>
+    <message>
+        <source>Project name</source>
+        <translation>项目名称</translation>
+    </message>
+    <message>
+        <source>Project not found</source>
+        <translation>项目不存在</translation>
     </message>
 </context>
 </TS>

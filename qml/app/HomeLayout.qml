@@ -14,7 +14,8 @@ Page {
     readonly property var tabs: [
         { icon: "qrc:/Cardloom/icons/home.svg", name: "home" },
         { icon: "qrc:/Cardloom/icons/grain.svg", name: "waterfall" },
-        { icon: "qrc:/Cardloom/icons/tag-outline.svg", name: "tags" }
+        { icon: "qrc:/Cardloom/icons/tag-outline.svg", name: "tags" },
+        { icon: "qrc:/Cardloom/icons/folder-open-outline.svg", name: "projects" }
     ]
 
     // A new card; after a save the home list shows it at the top.
@@ -53,12 +54,21 @@ Page {
         TagsScreen {
             controller: tagsController
         }
+        ProjectsScreen {
+            controller: projectsController
+        }
     }
 
     // Lives as long as the frame: it is also the list of tags the editor suggests from.
     TagsController {
         id: tagsController
         objectName: "tagsController"
+    }
+
+    // Lives as long as the frame.
+    ProjectsController {
+        id: projectsController
+        objectName: "projectsController"
     }
 
     RoundButton {

@@ -74,6 +74,11 @@ Item {
         window: app.appWindow || app.Window.window
     }
 
+    // "Add to project" for the cards any screen names (ProjectViewModel).
+    AddToProjectDialog {
+        parent: Overlay.overlay
+    }
+
     Connections {
         target: UserMessages
         function onDialogRequested(title, content, onConfirm) {

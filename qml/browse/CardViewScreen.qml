@@ -143,6 +143,12 @@ Page {
                         onTriggered: Navigation.toCardMapScreen(screen.controller.cardId)
                     }
                     Entry {
+                        objectName: "addToProjectEntry"
+                        iconName: "playlist-plus"
+                        text: Tr.t("Add to project")
+                        onTriggered: ProjectViewModel.addCardsToProjectDialog([screen.controller.cardId])
+                    }
+                    Entry {
                         objectName: "copyCardEntry"
                         iconName: "content-copy"
                         text: Tr.t("Copy card")

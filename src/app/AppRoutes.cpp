@@ -5,6 +5,7 @@
 #include "editor/EditedCardController.h"
 #include "editor/EditorFactories.h"
 #include "model/GlobalState.h"
+#include "project/CardsOfProjectController.h"
 #include "project/ProjectRoutes.h"
 #include "shell/Router.h"
 #include "stats/StatsController.h"
@@ -12,6 +13,18 @@
 #include "sync/SyncService.h"
 
 #include <QUrl>
+
+namespace {
+
+// The one way screens ask for a cloud copy after they changed the database: an upload when
+// cloud backup is on, nothing otherwise.
+void requestCloudBackup() {
+    if (SyncService* sync = CloudBackup::instance()->service()) {
+        sync->backupDatabaseIfEnable();
+    }
+}
+
+}  // namespace
 
 void registerAppRoutes() {
     Router::registerRoute(QStringLiteral("/edit_card"),
@@ -23,11 +36,7 @@ void registerAppRoutes() {
                                       : EditScreenArguments{};
                               auto controller = createEditedCardController(std::move(arguments));
                               // 100 ms after each save: a copy to the cloud, when backup is on.
-                              controller->setBackupRequest([] {
-                                  if (SyncService* sync = CloudBackup::instance()->service()) {
-                                      sync->backupDatabaseIfEnable();
-                                  }
-                              });
+                              controller->setBackupRequest(requestCloudBackup);
                               return controller.release();
                           });
     // Computed once from the list of all cards when the screen opens.
@@ -40,6 +49,15 @@ void registerAppRoutes() {
     // The cloud backup screen makes its own controllers.
     Router::registerRoute(QStringLiteral("/cloud_sync"),
                           QUrl(QStringLiteral("qrc:/Cardloom/sync/CloudSyncScreen.qml")));
+    // The folder screen of the project whose id is the argument; closed after a change, it asks
+    // for a cloud copy.
+    Router::registerRoute(QStringLiteral("/cards_of_project"),
+                          QUrl(QStringLiteral("qrc:/Cardloom/project/CardsOfProjectScreen.qml")),
+                          [](const QVariant& argument) -> QObject* {
+                              auto* controller = new CardsOfProjectController(argument.toString());
+                              controller->setCloseAfterChange(requestCloudBackup);
+                              return controller;
+                          });
     registerBrowseRoutes();
     // The privacy policy, shown in the app.
     Router::registerRoute(QStringLiteral("/privacy_policy"),

@@ -14,6 +14,7 @@
 #include "store/ConfigService.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/ProjectRepository.h"
 #include "store/TrashRepository.h"
 #include "store/TrashTable.h"
 #include "theme/AppFonts.h"
@@ -192,6 +193,63 @@ public:
         return titles;
     }
     Q_INVOKABLE QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+    // --- Projects
+    // A project named `name` holding the cards (no folders yet); returns its id.
+    Q_INVOKABLE QString addProject(const QString& name, const QStringList& cardIds = {}) {
+        auto projects = ServiceRegistry::instance().find<ProjectRepository>();
+        const Project project = Project::fromName(name);
+        projects->createOrUpdateProject(project);
+        QList<MetaCardProject> links;
+        for (const QString& id : cardIds) {
+            links.append({.metaCardId = id, .projectId = project.id});
+        }
+        if (!links.isEmpty()) {
+            projects->batchCreateOrUpdateMetaCardProjectRow(links);
+        }
+        return project.id;
+    }
+    // The id of the project named `name`, "" when there is none.
+    Q_INVOKABLE QString projectId(const QString& name) {
+        sql::StatementLease stmt(MyDatabase::instance().connection(),
+                                 "select id from project_rows where name = ?");
+        stmt->bind(1, name);
+        return stmt->step() ? stmt->text(0) : QString();
+    }
+    // The stored tree text of the project (as it is in the row), "" when there is none.
+    Q_INVOKABLE QString projectTreeText(const QString& id) {
+        sql::StatementLease stmt(MyDatabase::instance().connection(),
+                                 "select tree from project_rows where id = ?");
+        stmt->bind(1, id);
+        return stmt->step() ? stmt->text(0) : QString();
+    }
+    // Writes the tree text of the project's row as it is (for damaged rows).
+    Q_INVOKABLE void setProjectTreeText(const QString& id, const QString& text) {
+        sql::StatementLease stmt(MyDatabase::instance().connection(),
+                                 "update project_rows set tree = ? where id = ?");
+        stmt->bind(1, text);
+        stmt->bind(2, id);
+        stmt->step();
+        MyDatabase::instance().notifyTablesChanged(Tables(Table::ProjectRows));
+    }
+    // The titles of the cards linked to the project, sorted.
+    Q_INVOKABLE QStringList projectCardTitles(const QString& id) {
+        sql::StatementLease stmt(
+            MyDatabase::instance().connection(),
+            "select m.title from meta_card_project_rows p join meta_card_rows m"
+            " on m.id = p.meta_card_id where p.project_id = ? order by m.title");
+        stmt->bind(1, id);
+        QStringList titles;
+        while (stmt->step()) {
+            titles.append(stmt->text(0));
+        }
+        return titles;
+    }
+    Q_INVOKABLE QString projectPins() {
+        return ConfigService::get(ConfigService::kProjectStickToTopIds);
+    }
+    Q_INVOKABLE void clearProjectPins() {
+        ConfigService::set(ConfigService::kProjectStickToTopIds, QString());
+    }
     // Replaces the store's file with a copy of `path` (closing the connection first; the next
     // statement opens the copy). For measurements on a large collection.
     Q_INVOKABLE bool useDatabaseCopy(const QString& path) {
