@@ -57,11 +57,11 @@ TestCase {
         return projects().projects.map(p => p.name)
     }
     function tryNames(expected) {
-        tryVerify(() => projectNames().join(",") === expected, "projects " + expected)
+        tryVerify(() => projectNames().join(",") === expected, 5000, "projects " + projectNames() + " want " + expected)
     }
     function tryMembers(name, expected) {
         tryVerify(() => TestData.projectCardTitles(TestData.projectId(name)).join(",") === expected,
-                  name + ": " + expected)
+                  5000, name + ": " + expected)
     }
     function projectsTab() {
         mouseClick(findChild(app, "tab_projects"))
@@ -153,6 +153,7 @@ TestCase {
         dialog = nameDialog("renameProjectDialog")
         typeInto(dialog.field, " ")
         mouseClick(findChild(dialog.footer, "nameOk"))
+        tryVerify(() => !dialog.visible)   // closes all the same
         compare(lastMessage(), "Project name cant be empty")
         compare(projectNames(), ["Beta", "Gamma", "Plan"])
 
@@ -194,9 +195,9 @@ TestCase {
         let away = 0
         tryVerify(() => (away = width()) > 0)
         field.cursorPosition = 5   // touching the closing marks
-        tryVerify(() => width() > away + 4, "marks shown near the cursor")
+        tryVerify(() => width() > away + 4, 5000, "marks shown near the cursor")
         field.cursorPosition = field.length
-        tryVerify(() => width() === away, "hidden again")
+        tryVerify(() => width() === away, 5000, "hidden again")
         mouseClick(findChild(dialog.footer, "nameCancel"))
         tryVerify(() => !dialog.visible)
     }
@@ -294,12 +295,17 @@ TestCase {
         const list = findChild(screen, "folderList")
         list.positionViewAtIndex(index, ListView.Contain)
         let item = null
-        tryVerify(() => (item = list.itemAtIndex(index)) !== null)
+        tryVerify(() => (item = list.itemAtIndex(index)) !== null, 5000, "row " + index + " of " + rowsText(screen))
         waitForRendering(list)
         return item
     }
-    function rowIndex(screen, text) {
-        return rowsText(screen).split(" ").indexOf(text)
+    function rowIndex(screen, name) {
+        const rows = screen.controller.rows
+        for (let i = 0; i < rows.count; ++i) {
+            if (rows.data(rows.index(i, 0), Qt.UserRole + 5) === name)
+                return i
+        }
+        return -1
     }
     // Drags the handle of row `from` and lets go over the upper or lower part of row `to`,
     // checking the drop line shows on the way.
