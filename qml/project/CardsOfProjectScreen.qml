@@ -19,6 +19,7 @@ Page {
     property int dragRow: -1
     property int hoverRow: -1
     property bool hoverUpper: true
+    property real dragX: 0
     property real dragY: 0
     property int indicatorRow: -1
     property string dragLabel: ""
@@ -58,15 +59,24 @@ Page {
 
     // --- Dragging
 
-    function startDrag(row, label, yInContent) {
+    // Positions are in the list's content; a pointer beside the list aims at nothing, and
+    // letting go there moves nothing.
+    function startDrag(row, label, point) {
         dragRow = row
         dragLabel = label
-        moveDrag(yInContent)
+        moveDrag(point)
     }
-    function moveDrag(yInContent) {
+    function moveDrag(point) {
         if (!dragging)
             return
+        const yInContent = point.y
+        dragX = point.x
         dragY = yInContent
+        if (point.x < 0 || point.x > list.width) {
+            hoverRow = -1
+            indicatorRow = -1
+            return
+        }
         let row = list.indexAt(list.width / 2, yInContent)
         let upper = true
         if (row < 0) {
@@ -121,7 +131,7 @@ Page {
             const top = list.originY
             const bottom = Math.max(top, list.originY + list.contentHeight - list.height)
             list.contentY = Math.max(top, Math.min(bottom, list.contentY + step))
-            screen.moveDrag(screen.dragY + list.contentY - before)
+            screen.moveDrag(Qt.point(screen.dragX, screen.dragY + list.contentY - before))
         }
     }
 
@@ -148,8 +158,8 @@ Page {
             cursorShape: Qt.OpenHandCursor
             preventStealing: true
             onPressed: (mouse) => screen.startDrag(handle.rowIndex, handle.label,
-                                                   mapToItem(list.contentItem, mouse.x, mouse.y).y)
-            onPositionChanged: (mouse) => screen.moveDrag(mapToItem(list.contentItem, mouse.x, mouse.y).y)
+                                                   mapToItem(list.contentItem, mouse.x, mouse.y))
+            onPositionChanged: (mouse) => screen.moveDrag(mapToItem(list.contentItem, mouse.x, mouse.y))
             onReleased: screen.endDrag(true)
             onCanceled: screen.endDrag(false)
         }
@@ -235,10 +245,10 @@ Page {
                 preventStealing: screen.dragRow === row.index
                 onClicked: if (row.kind === "card") screen.controller.openCard(row.cardId)
                 onPressAndHold: (mouse) => screen.startDrag(row.index, row.name,
-                                                            mapToItem(list.contentItem, mouse.x, mouse.y).y)
+                                                            mapToItem(list.contentItem, mouse.x, mouse.y))
                 onPositionChanged: (mouse) => {
                     if (screen.dragRow === row.index)
-                        screen.moveDrag(mapToItem(list.contentItem, mouse.x, mouse.y).y)
+                        screen.moveDrag(mapToItem(list.contentItem, mouse.x, mouse.y))
                 }
                 onReleased: if (screen.dragRow === row.index) screen.endDrag(true)
                 onCanceled: if (screen.dragRow === row.index) screen.endDrag(false)

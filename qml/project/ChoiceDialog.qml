@@ -48,6 +48,7 @@ Dialog {
                 contentItem: Label {
                     text: modelData.name
                     elide: Text.ElideRight
+                    font.pixelSize: 15
                     color: modelData.enabled ? Theme.textColor : Theme.secondaryTextColor
                     opacity: modelData.enabled ? 1 : 0.6
                 }

@@ -12,6 +12,8 @@ TextArea {
     wrapMode: TextEdit.NoWrap
     selectByMouse: true
     color: Theme.textColor
+    placeholderTextColor: Theme.secondaryTextColor
+    font.pixelSize: 15
     Keys.onReturnPressed: (event) => field.submitted()
     Keys.onEnterPressed: (event) => field.submitted()
 

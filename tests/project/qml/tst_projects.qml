@@ -363,6 +363,29 @@ TestCase {
         // Drag Card A below Card B.
         dragRow(screen, 2, 4, false)
         compare(rowsText(screen).replace(/Card /g, ""), "New added(1) C Part one(2) B A")
+        // Let go beside the list: nothing moves.
+        const list = findChild(screen, "folderList")
+        let handle = findChild(rowItem(screen, "", 1), "cardDragHandle")
+        mousePress(handle, handle.width / 2, handle.height / 2)
+        mouseMove(handle, handle.width / 2, 80)
+        verify(findChild(screen, "dropIndicator").visible)
+        mouseMove(handle, list.width + 40, 80)
+        verify(!findChild(screen, "dropIndicator").visible)
+        mouseRelease(handle, list.width + 40, 80)
+        compare(rowsText(screen).replace(/Card /g, ""), "New added(1) C Part one(2) B A")
+        // A long press anywhere on a card starts a drag too (touch has no handle).
+        const card = rowItem(screen, "", 1)
+        mousePress(card, card.width / 2, 10)
+        tryVerify(() => screen.dragging, 2000, "long press starts a drag")
+        const below = rowItem(screen, "", 4).mapToItem(card, card.width / 2, 30)
+        mouseMove(card, card.width / 2, below.y / 2)
+        mouseMove(card, card.width / 2, below.y)
+        verify(findChild(screen, "dropIndicator").visible)
+        mouseRelease(card, card.width / 2, below.y)
+        compare(rowsText(screen).replace(/Card /g, ""), "New added(0) hint Part one(3) B A C")
+        // And back, by handle onto the empty folder's hint.
+        dragRow(screen, 5, 1, true)
+        compare(rowsText(screen).replace(/Card /g, ""), "New added(1) C Part one(2) B A")
         // Collapse "Part one".
         mouseClick(findChild(rowItem(screen, "", 2), "expandButton"))
         compare(rowsText(screen).replace(/Card /g, ""), "New added(1) C -Part one(2)")
