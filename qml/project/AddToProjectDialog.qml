@@ -12,6 +12,7 @@ ChoiceDialog {
 
     title: Tr.t("Add to project")
     emptyText: Tr.t("No projects yet")
+    styled: true
 
     function openFor(ids) {
         cardIds = ids

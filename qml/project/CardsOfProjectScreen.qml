@@ -31,7 +31,9 @@ Page {
     header: WAppBar {
         objectName: "cardsOfProjectBar"
         titleSpacing: 0
-        title: screen.controller ? screen.controller.projectName + "(" + screen.controller.cardsCount + ")" : ""
+        title: screen.controller ? ProjectViewModel.styledName(screen.controller.projectName, Theme.accent)
+                                   + "(" + screen.controller.cardsCount + ")" : ""
+        titleFormat: Text.StyledText
         leading: [
             BarAction {
                 objectName: "backButton"

@@ -13,6 +13,8 @@ Dialog {
     // {id, name, enabled} per entry.
     property var entries: []
     property string emptyText: ""
+    // Names drawn in the body's formatting (project names).
+    property bool styled: false
     property alias extra: extraRow.data
     signal chosen(string id)
 
@@ -46,7 +48,9 @@ Dialog {
                 enabled: modelData.enabled
                 text: modelData.name
                 contentItem: Label {
-                    text: modelData.name
+                    text: dialog.styled ? ProjectViewModel.styledName(modelData.name, Theme.accent)
+                                        : modelData.name
+                    textFormat: dialog.styled ? Text.StyledText : Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 15
                     color: modelData.enabled ? Theme.textColor : Theme.secondaryTextColor

@@ -60,7 +60,9 @@ Page {
                 Label {
                     objectName: "projectName"
                     Layout.fillWidth: true
-                    text: row.modelData.name + "(" + row.modelData.count + ")"
+                    text: ProjectViewModel.styledName(row.modelData.name, Theme.accent) + "("
+                          + row.modelData.count + ")"
+                    textFormat: Text.StyledText
                     elide: Text.ElideRight
                     color: Theme.textColor
                     font.pixelSize: 16

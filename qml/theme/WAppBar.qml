@@ -8,6 +8,8 @@ import Cardloom
 ToolBar {
     id: bar
     property string title: ""
+    // Text.StyledText for a title with formatting.
+    property int titleFormat: Text.AutoText
     property alias actions: actionRow.data
     property real titleSpacing: 16
     property bool transparent: false
@@ -29,6 +31,7 @@ ToolBar {
         }
         Label {
             text: bar.title
+            textFormat: bar.titleFormat
             Layout.leftMargin: bar.titleSpacing
             Layout.fillWidth: true
             elide: Text.ElideRight

@@ -1,5 +1,6 @@
 #include "project/ProjectViewModel.h"
 
+#include "markup/TextCompiler.h"
 #include "project/CardsOfProjectController.h"
 #include "project/ProjectsController.h"
 #include "shell/Messages.h"
@@ -87,6 +88,30 @@ void ProjectViewModel::addCardsToProject(const QString& projectId, const QString
 
 QString ProjectViewModel::createProject(const QString& name) {
     return ProjectsController::createProjectNamed(name);
+}
+
+QString ProjectViewModel::styledName(const QString& name, const QColor& accent) const {
+    QString html;
+    for (const RichRun& run : TextCompiler(name).buildRichText().runs) {
+        if (run.kind == RichRun::Kind::Substitute && run.text != QStringLiteral("•")) {
+            continue;  // a hidden mark
+        }
+        QString piece = run.text.toHtmlEscaped();
+        if (piece.isEmpty()) {
+            continue;
+        }
+        if (run.style.accent) {
+            piece = QStringLiteral("<font color=\"%1\">%2</font>").arg(accent.name(), piece);
+        }
+        if (run.style.italic) {
+            piece = QStringLiteral("<i>") + piece + QStringLiteral("</i>");
+        }
+        if (run.style.bold) {
+            piece = QStringLiteral("<b>") + piece + QStringLiteral("</b>");
+        }
+        html += piece;
+    }
+    return html;
 }
 
 void ProjectViewModel::registerFolderScreen(const QString& projectId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,10 @@ public:
     // A new project from the dialog's own field, with the projects tab's rules and messages.
     // Gives the new project's id, or "" when it was refused.
     Q_INVOKABLE QString createProject(const QString& name);
+
+    // A name as the name fields draw it, for a label in StyledText: bold and italic spans
+    // without their marks, references in `accent`, everything else escaped.
+    Q_INVOKABLE QString styledName(const QString& name, const QColor& accent) const;
 
     void registerFolderScreen(const QString& projectId, CardsOfProjectController* controller);
     void unregisterFolderScreen(const QString& projectId, CardsOfProjectController* controller);

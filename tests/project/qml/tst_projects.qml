@@ -200,6 +200,9 @@ TestCase {
         tryVerify(() => width() === away, 5000, "hidden again")
         mouseClick(findChild(dialog.footer, "nameCancel"))
         tryVerify(() => !dialog.visible)
+        // Lists draw the names the same way, marks left out and the rest escaped.
+        compare(ProjectViewModel.styledName("My **big** *i* [[R]] a<b", "#ff0000"),
+                "My <b>big</b> <i>i</i> <font color=\"#ff0000\">[[R]]</font> a&lt;b")
     }
 
     function test_addCardsToProjects() {
