@@ -64,6 +64,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         Button {
             objectName: "folderCancel"
             text: Tr.t("Cancel")

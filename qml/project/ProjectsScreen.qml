@@ -128,6 +128,7 @@ Page {
             onSubmitted: nameDialog.accepted2()
         }
         footer: DialogButtonBox {
+            background: Item {}
             Button {
                 objectName: "nameCancel"
                 text: Tr.t("Cancel")
