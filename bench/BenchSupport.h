@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 // What the benchmarks share.
@@ -28,6 +29,13 @@ inline int roundsOption(int argc, char** argv, int fallback) {
         }
     }
     return rounds;
+}
+
+// CPU time the calling thread has used, in seconds.
+inline double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 inline double median(std::vector<double> values) {

@@ -21,7 +21,6 @@
 #include <QSet>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,19 +30,13 @@ constexpr int kCards = 5000;
 constexpr int kFolders = 200;
 constexpr int kChanged = 250;
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 double measure(int rounds, const std::function<void()>& prepare, const std::function<void()>& run) {
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
         prepare();
-        const double start = cpuSeconds();
+        const double start = BenchSupport::threadCpuSeconds();
         run();
-        times.push_back(cpuSeconds() - start);
+        times.push_back(BenchSupport::threadCpuSeconds() - start);
     }
     return BenchSupport::median(times);
 }

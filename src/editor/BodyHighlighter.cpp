@@ -93,6 +93,14 @@ qsizetype mapThroughChange(qsizetype offset, int position, int removed, int adde
 
 }  // namespace
 
+const QTextCharFormat& BodyHighlighter::hiddenMarkFormat() {
+    return zeroFormat();
+}
+
+const QTextCharFormat& BodyHighlighter::bulletMarkFormat() {
+    return bulletFormat();
+}
+
 void BodyHighlighter::loadFonts() {
     static const bool loaded = [] {
         for (const QString& name : {QStringLiteral("Zero"), QStringLiteral("Bullet"),

@@ -67,6 +67,9 @@ public:
     static const QString kDescentFamily;
     // Loads the generated fonts (once per process).
     static void loadFonts();
+    // The format of a hidden mark (no room at all) and of a bullet's "*" drawn as a bullet.
+    static const QTextCharFormat& hiddenMarkFormat();
+    static const QTextCharFormat& bulletMarkFormat();
 
     explicit BodyHighlighter(QObject* parent = nullptr);
     ~BodyHighlighter() override;

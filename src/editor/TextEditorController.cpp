@@ -10,13 +10,6 @@
 
 namespace {
 
-QTextCharFormat familyFormat(const QString& family) {
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{family});
-    format.setFontStyleStrategy(QFont::NoFontMerging);
-    return format;
-}
-
 constexpr QChar kZeroWidthSpace(0x200B);
 
 }  // namespace
@@ -150,12 +143,8 @@ void TextEditorController::highlightBlock(const QString& text) {
         selection.start = m_textArea->property("selectionStart").toInt() - offset;
         selection.end = m_textArea->property("selectionEnd").toInt() - offset;
     }
-    static const QTextCharFormat zero = familyFormat(BodyHighlighter::kZeroFamily);
-    static const QTextCharFormat bullet = [] {
-        QTextCharFormat f = familyFormat(BodyHighlighter::kBulletFamily);
-        f.setFontWeight(QFont::Normal);
-        return f;
-    }();
+    const QTextCharFormat& zero = BodyHighlighter::hiddenMarkFormat();
+    const QTextCharFormat& bullet = BodyHighlighter::bulletMarkFormat();
     const RichText rich = TextCompiler(text).buildRichText({}, false, selection, false);
     int at = 0;
     for (const RichRun& run : rich.runs) {

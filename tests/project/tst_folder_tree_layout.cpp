@@ -119,7 +119,10 @@ private slots:
         QCOMPARE(layout.headingRow(7), -1);
     }
 
-    void dropCard_data() {
+    // A drag of a card or a folder, turned into a tree move and applied: the tree after it,
+    // and where the drop line shows.
+    void drop_data() {
+        QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("tree");
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("hover");
@@ -127,74 +130,55 @@ private slots:
         QTest::addColumn<QString>("after");  // "" when the drop changes nothing
         QTest::addColumn<int>("indicator");
         // Rows of "A[a,b,c] B[d] C[]": 0 A, 1 a, 2 b, 3 c, 4 B, 5 d, 6 C, 7 hint.
-        const QString tree = "A[a,b,c] B[d] C[]";
+        QString tree = "A[a,b,c] B[d] C[]";
         QTest::newRow("down within a folder, lower half")
-            << tree << 1 << 2 << false << "A[b,a,c] B[d] C[]" << 3;
+            << "card" << tree << 1 << 2 << false << "A[b,a,c] B[d] C[]" << 3;
         QTest::newRow("down within a folder, upper half of the next is no move")
-            << tree << 1 << 2 << true << "" << -1;
-        QTest::newRow("onto itself is no move") << tree << 2 << 2 << false << "" << -1;
-        QTest::newRow("up within a folder") << tree << 3 << 1 << true << "A[c,a,b] B[d] C[]" << 1;
+            << "card" << tree << 1 << 2 << true << "" << -1;
+        QTest::newRow("onto itself is no move") << "card" << tree << 2 << 2 << false << "" << -1;
+        QTest::newRow("up within a folder")
+            << "card" << tree << 3 << 1 << true << "A[c,a,b] B[d] C[]" << 1;
         QTest::newRow("to the end of a folder")
-            << tree << 1 << 3 << false << "A[b,c,a] B[d] C[]" << 4;
+            << "card" << tree << 1 << 3 << false << "A[b,c,a] B[d] C[]" << 4;
         QTest::newRow("onto another folder's heading: its top")
-            << tree << 2 << 4 << false << "A[a,c] B[b,d] C[]" << 5;
+            << "card" << tree << 2 << 4 << false << "A[a,c] B[b,d] C[]" << 5;
         QTest::newRow("after another folder's card")
-            << tree << 1 << 5 << false << "A[b,c] B[d,a] C[]" << 6;
+            << "card" << tree << 1 << 5 << false << "A[b,c] B[d,a] C[]" << 6;
         QTest::newRow("into an empty folder by its hint")
-            << tree << 3 << 7 << true << "A[a,b] B[d] C[c]" << 7;
+            << "card" << tree << 3 << 7 << true << "A[a,b] B[d] C[c]" << 7;
         QTest::newRow("onto its own heading: to the top")
-            << tree << 3 << 0 << true << "A[c,a,b] B[d] C[]" << 1;
-        QTest::newRow("a folder is no card source") << tree << 0 << 5 << true << "" << -1;
-        QTest::newRow("outside the rows") << tree << 1 << 99 << true << "" << -1;
+            << "card" << tree << 3 << 0 << true << "A[c,a,b] B[d] C[]" << 1;
+        QTest::newRow("a folder is no card source") << "card" << tree << 0 << 5 << true << "" << -1;
+        QTest::newRow("outside the rows") << "card" << tree << 1 << 99 << true << "" << -1;
         // Card nodes that are not listed keep their places around the move.
         QTest::newRow("hidden nodes between")
+            << "card"
             << "A[a,x!,b] B[]" << 1 << 2 << false << "A[x,b,a] B[]" << 3;
         QTest::newRow("onto a closed folder's heading")
+            << "card"
             << "A[a,b] B-[c]" << 1 << 3 << true << "A[b] B[a,c]" << 4;
-    }
-    void dropCard() {
-        QFETCH(QString, tree);
-        QFETCH(int, source);
-        QFETCH(int, hover);
-        QFETCH(bool, upper);
-        QFETCH(QString, after);
-        QFETCH(int, indicator);
-        Fixture fixture = treeOf(tree);
-        const FolderTreeLayout layout(fixture.project.tree, fixture.listed);
-        const FolderTreeLayout::CardDrop drop = layout.dropCard(source, hover, upper);
-        QCOMPARE(drop.valid, !after.isEmpty());
-        if (!drop.valid)
-            return;
-        QCOMPARE(drop.indicatorRow, indicator);
-        fixture.project.onCardReorder(drop.oldItemIndex, drop.oldListIndex, drop.newItemIndex,
-                                      drop.newListIndex);
-        QCOMPARE(describe(fixture.project.tree), after);
-    }
-
-    void dropFolder_data() {
-        QTest::addColumn<QString>("tree");
-        QTest::addColumn<int>("source");
-        QTest::addColumn<int>("hover");
-        QTest::addColumn<bool>("upper");
-        QTest::addColumn<QString>("after");
-        QTest::addColumn<int>("indicator");
         // Rows of "A[a] B[b] C[]": 0 A, 1 a, 2 B, 3 b, 4 C, 5 hint.
-        const QString tree = "A[a] B[b] C[]";
-        QTest::newRow("above another folder") << tree << 4 << 0 << true << "C[] A[a] B[b]" << 0;
+        tree = "A[a] B[b] C[]";
+        QTest::newRow("above another folder")
+            << "folder" << tree << 4 << 0 << true << "C[] A[a] B[b]" << 0;
         QTest::newRow("below a heading: after that folder")
-            << tree << 0 << 2 << false << "B[b] A[a] C[]" << 4;
+            << "folder" << tree << 0 << 2 << false << "B[b] A[a] C[]" << 4;
         QTest::newRow("over a card: after its folder")
-            << tree << 0 << 3 << true << "B[b] A[a] C[]" << 4;
-        QTest::newRow("to the end") << tree << 0 << 5 << false << "B[b] C[] A[a]" << 6;
+            << "folder" << tree << 0 << 3 << true << "B[b] A[a] C[]" << 4;
+        QTest::newRow("to the end") << "folder" << tree << 0 << 5 << false << "B[b] C[] A[a]" << 6;
         QTest::newRow("just above the next folder is no move")
-            << tree << 0 << 2 << true << "" << -1;
-        QTest::newRow("within itself is no move") << tree << 2 << 3 << false << "" << -1;
-        QTest::newRow("a card is no folder source") << tree << 1 << 4 << true << "" << -1;
+            << "folder" << tree << 0 << 2 << true << "" << -1;
+        QTest::newRow("within itself is no move")
+            << "folder" << tree << 2 << 3 << false << "" << -1;
+        QTest::newRow("a card is no folder source")
+            << "folder" << tree << 1 << 4 << true << "" << -1;
         // A card node at the top keeps its tree position; folder positions count it.
         QTest::newRow("past a top-level card node")
+            << "folder"
             << "A[a] * B[]" << 0 << 2 << false << "* B[] A[a]" << 4;
     }
-    void dropFolder() {
+    void drop() {
+        QFETCH(QString, what);
         QFETCH(QString, tree);
         QFETCH(int, source);
         QFETCH(int, hover);
@@ -203,12 +187,26 @@ private slots:
         QFETCH(int, indicator);
         Fixture fixture = treeOf(tree);
         const FolderTreeLayout layout(fixture.project.tree, fixture.listed);
-        const FolderTreeLayout::FolderDrop drop = layout.dropFolder(source, hover, upper);
-        QCOMPARE(drop.valid, !after.isEmpty());
-        if (!drop.valid)
+        bool valid = false;
+        qsizetype indicatorRow = -1;
+        if (what == "card") {
+            const FolderTreeLayout::CardDrop drop = layout.dropCard(source, hover, upper);
+            valid = drop.valid;
+            indicatorRow = drop.indicatorRow;
+            if (valid)
+                fixture.project.onCardReorder(drop.oldItemIndex, drop.oldListIndex,
+                                              drop.newItemIndex, drop.newListIndex);
+        } else {
+            const FolderTreeLayout::FolderDrop drop = layout.dropFolder(source, hover, upper);
+            valid = drop.valid;
+            indicatorRow = drop.indicatorRow;
+            if (valid)
+                fixture.project.onFolderReorder(drop.oldIndex, drop.newIndex);
+        }
+        QCOMPARE(valid, !after.isEmpty());
+        if (!valid)
             return;
-        QCOMPARE(drop.indicatorRow, indicator);
-        fixture.project.onFolderReorder(drop.oldIndex, drop.newIndex);
+        QCOMPARE(indicatorRow, indicator);
         QCOMPARE(describe(fixture.project.tree), after);
     }
 };
