@@ -89,6 +89,8 @@ void CardsOfProjectController::loadCards() {
         ids.append(card.id);
         m_cardsById.insert(card.id, std::move(card));
     }
+    // The folder of new cards is known by its title in the language shown now.
+    TreeNode::setNewAddedTitle(Messages::t("New added"));
     m_project->syncTreeWithCards(ids);
 }
 

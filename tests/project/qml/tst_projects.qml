@@ -494,6 +494,32 @@ TestCase {
         verify(screen.controller.found)
     }
 
+    // New cards go to the folder named in the language shown; one made under the other
+    // language is an ordinary folder then.
+    function test_newCardsFolderFollowsTheLanguage() {
+        const x = TestData.addCard("X", "x")
+        start(1)
+        const project = TestData.addProject("Words", [x])
+        let screen = openFolders(project)
+        compare(rowsText(screen), "New added(1) X")
+        // Closing and opening the folder saves the tree.
+        mouseClick(findChild(rowItem(screen, "", 0), "expandButton"))
+        mouseClick(findChild(rowItem(screen, "", 0), "expandButton"))
+        compare(rowsText(screen), "New added(1) X")
+        Router.back()
+        tryVerify(() => Router.depth === 0 && settled())
+        const y = TestData.addCard("Y", "y")
+        tryVerify(() => home().cards.count === 2)
+        ProjectViewModel.addCardsToProject(project, [y])
+        Language.changeLanguage("中文")
+        try {
+            screen = openFolders(project)
+            compare(rowsText(screen), "新添加(1) Y New added(1) X")
+        } finally {
+            Language.changeLanguage("English")
+        }
+    }
+
     // A made-up collection: its projects open with every member card filed once.
     function test_generatedCollection() {
         TestData.generateCards(300, 11)
