@@ -28,6 +28,12 @@ Page {
             }
         ]
         actions: [
+            BarAction {
+                objectName: "addToProjectButton"
+                iconName: "playlist-plus"
+                tip: Tr.t("Add to project")
+                onClicked: ProjectViewModel.addCardsToProjectDialog(screen.controller.listedIds())
+            },
             SortButton { controller: screen.controller },
             SortCardsMenu {
                 controller: screen.controller

@@ -266,6 +266,26 @@ TestCase {
         tryVerify(() => projects().projects.find(p => p.name === "Fresh").count === 4)
     }
 
+    // From the cards of a tag: every card that carries the tag.
+    function test_addCardsOfATag() {
+        TestData.addTaggedCard("T one", ["topic"])
+        TestData.addTaggedCard("T two", ["topic"])
+        TestData.addTaggedCard("Other", ["else"])
+        start(3)
+        TestData.addProject("Tagged")
+        tryVerify(() => projects().count === 1)
+        verify(Navigation.toCardsOfTagScreen("topic"))
+        tryVerify(() => current().objectName === "cardsOfTagScreen" && settled())
+        mouseClick(findChild(current(), "addToProjectButton"))
+        const dialog = findChild(app, "addToProjectDialog")
+        tryVerify(() => dialog.opened)
+        const list = findChild(dialog.contentItem, "choiceList")
+        waitForRendering(list)
+        mouseClick(list.itemAtIndex(0))
+        tryVerify(() => !dialog.visible)
+        tryMembers("Tagged", "T one,T two")
+    }
+
     // --- The folder screen
 
     function openFolders(projectId) {
