@@ -24,3 +24,4 @@ int runCloud(const QStringList& args);
 int runBackup(const QStringList& args);
 int runRestore(const QStringList& args);
 int runExportMarkdown(const QStringList& args);
+int runImportMarkdown(const QStringList& args);

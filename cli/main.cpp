@@ -65,6 +65,12 @@ const CliCommand kCommands[] = {
      "export-md --db FILE --out ARCHIVE.zip\n"
      "                     write every card as a Markdown file into one ZIP archive",
      runExportMarkdown},
+    {"import-md",
+     "import-md --db FILE SOURCE [--folder-tags] [--create-missing]\n"
+     "                     bring a folder or ZIP archive of Markdown files in as cards;\n"
+     "                     --folder-tags tags each card with its sub-folder, --create-missing\n"
+     "                     makes cards for [[titles]] that no card has",
+     runImportMarkdown},
 };
 
 void printUsage(FILE* out) {

@@ -770,6 +770,128 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
     <message>
         <source>No tags yet</source>
         <translation>还没有标签</translation>
+        <source>Import Markdown files</source>
+        <translation>导入 Markdown 文件</translation>
+    </message>
+    <message>
+        <source>Each Markdown file of a folder (with its sub-folders) or of a ZIP archive becomes a card. Titles other cards already have are amended.</source>
+        <translation>文件夹（含子文件夹）或 ZIP 压缩包中的每个 Markdown 文件都会成为一张卡片。与已有卡片重名的标题会被修改。</translation>
+    </message>
+    <message>
+        <source>Tag each card with its sub-folder</source>
+        <translation>以所在子文件夹为每张卡片添加标签</translation>
+    </message>
+    <message>
+        <source>Make cards for links to missing cards</source>
+        <translation>为指向不存在卡片的链接创建卡片</translation>
+    </message>
+    <message>
+        <source>ZIP archive</source>
+        <translation>ZIP 压缩包</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Importing</source>
+        <translation>正在导入</translation>
+    </message>
+    <message>
+        <source>Cancelling</source>
+        <translation>正在取消</translation>
+    </message>
+    <message>
+        <source>Import finished</source>
+        <translation>导入完成</translation>
+    </message>
+    <message>
+        <source>Import cancelled</source>
+        <translation>导入已取消</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.</source>
+        <translation>没有导入任何内容。</translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <translation>导入失败</translation>
+    </message>
+    <message>
+        <source>Files read: @n</source>
+        <translation>读取的文件：@n</translation>
+    </message>
+    <message>
+        <source>Cards created: @n</source>
+        <translation>新建的卡片：@n</translation>
+    </message>
+    <message>
+        <source>Skipped files: @n</source>
+        <translation>跳过的文件：@n</translation>
+    </message>
+    <message>
+        <source>Titles amended because another card has them: @n</source>
+        <translation>因与其他卡片重名而修改的标题：@n</translation>
+    </message>
+    <message>
+        <source>Titles cut to 512 characters: @n</source>
+        <translation>截短到 512 个字符的标题：@n</translation>
+    </message>
+    <message>
+        <source>Links with a shown text written as [[Title]]: @n</source>
+        <translation>带显示文字的链接改写为 [[标题]]：@n</translation>
+    </message>
+    <message>
+        <source>Cards made for links to missing cards: @n</source>
+        <translation>为指向不存在卡片的链接创建的卡片：@n</translation>
+    </message>
+    <message>
+        <source>Links to missing cards, left as text: @n</source>
+        <translation>指向不存在卡片的链接（保留为文字）：@n</translation>
+    </message>
+    <message>
+        <source>No such file or folder</source>
+        <translation>文件或文件夹不存在</translation>
+    </message>
+    <message>
+        <source>The file cannot be read</source>
+        <translation>无法读取该文件</translation>
+    </message>
+    <message>
+        <source>The file is larger than the limit</source>
+        <translation>文件超过大小上限</translation>
+    </message>
+    <message>
+        <source>The file is not a ZIP archive</source>
+        <translation>该文件不是 ZIP 压缩包</translation>
+    </message>
+    <message>
+        <source>The archive cannot be read</source>
+        <translation>无法读取该压缩包</translation>
+    </message>
+    <message>
+        <source>The name leads out of the archive</source>
+        <translation>文件名指向压缩包之外</translation>
+    </message>
+    <message>
+        <source>No Markdown files were found</source>
+        <translation>没有找到 Markdown 文件</translation>
+    </message>
+    <message>
+        <source>The archive expands past the limit</source>
+        <translation>压缩包解压后超过大小上限</translation>
+    </message>
+    <message>
+        <source>Not a Markdown file</source>
+        <translation>不是 Markdown 文件</translation>
+    </message>
+    <message>
+        <source>Not UTF-8 text</source>
+        <translation>不是 UTF-8 文本</translation>
     </message>
     <message>
         <source>Unpin</source>

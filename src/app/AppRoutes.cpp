@@ -1,5 +1,6 @@
 #include "app/AppRoutes.h"
 
+#include "backup/ImportMarkdown.h"
 #include "browse/BrowseRoutes.h"
 #include "editor/EditScreenArguments.h"
 #include "editor/EditedCardController.h"
@@ -58,6 +59,12 @@ void registerAppRoutes() {
                               controller->setCloseAfterChange(requestCloudBackup);
                               return controller;
                           });
+    // After a Markdown import: a copy to the cloud, when backup is on.
+    ImportMarkdown::setAfterImport([] {
+        if (SyncService* sync = CloudBackup::instance()->service()) {
+            sync->requestBackup();
+        }
+    });
     registerBrowseRoutes();
     // The privacy policy, shown in the app.
     Router::registerRoute(QStringLiteral("/privacy_policy"),

@@ -1,10 +1,10 @@
 #include "editor/EditedCardController.h"
 
-#include "model/HumanizedTime.h"
 #include "shell/DelayForResponse.h"
 #include "shell/Logger.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/TitleAmendment.h"
 #include "store/UnreadableDatabase.h"
 
 #include <QCoreApplication>
@@ -237,17 +237,9 @@ QStringList EditedCardController::suggestionTags(const QString& query) {
 }
 
 QString EditedCardController::amendedTitle(const QString& title, const QDateTime& now) const {
-    // The time to the minute, then to the second, then a counter, until no other card holds it.
-    const QString minute = (title.isEmpty() ? QString() : title + u'_') + humanizedTime(now);
-    if (!m_repository.hasDuplicatedTitle(minute, m_metaCard.id)) {
-        return minute;
-    }
-    const QString second = minute + now.toLocalTime().toString(QStringLiteral(":ss"));
-    QString candidate = second;
-    for (int counter = 2; m_repository.hasDuplicatedTitle(candidate, m_metaCard.id); ++counter) {
-        candidate = second + u'_' + QString::number(counter);
-    }
-    return candidate;
+    return TitleAmendment::amend(title, now, [this](const QString& candidate) {
+        return m_repository.hasDuplicatedTitle(candidate, m_metaCard.id);
+    });
 }
 
 bool EditedCardController::saveToDatabase() {

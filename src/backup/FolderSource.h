@@ -1,0 +1,19 @@
+#pragma once
+
+#include "backup/MarkdownSource.h"
+
+#include <QString>
+
+// The files of a folder and its sub-folders. Hidden files and folders (names starting with
+// ".", such as a note app's settings folder or a version control folder) are left out, and
+// links to folders are not followed, so a link cannot lead the walk in circles.
+class FolderSource : public MarkdownSource {
+public:
+    explicit FolderSource(QString root);
+
+    QList<SourceEntry> entries() override;
+    QByteArray read(const SourceEntry& entry, qint64 limit) override;
+
+private:
+    QString m_root;
+};
