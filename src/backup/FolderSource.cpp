@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-FolderSource::FolderSource(QString root) : m_root(std::move(root)) {}
+// Entries are named relative to the folder's absolute path, so that a relative `root` names them
+// the same way.
+FolderSource::FolderSource(QString root) : m_root(QFileInfo(root).absoluteFilePath()) {}
 
 QList<SourceEntry> FolderSource::entries() {
     QList<SourceEntry> found;

@@ -103,6 +103,43 @@ private slots:
         QCOMPARE(listed.out.count('\n'), 250);
     }
 
+    // A folder named relative to the working folder; the summary is what other programs read.
+    void importPrintsItsSummary() {
+        const QString vault = m_dir.filePath("vault");
+        QVERIFY(QDir().mkpath(vault + "/sub"));
+        writeFile(vault + "/one.md", "# One\nSee [[Two|the second]] and [[Three]]. #tagged\n");
+        writeFile(vault + "/sub/two.md", "# One\nAgain.\n");
+        writeFile(vault + "/sub/Two.md", "Second.\n");
+        writeFile(vault + "/notes.txt", "text");
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        const QString db = m_dir.filePath("imported.db");
+        process.start(CARDLOOM_CLI, {"import-md", "--db", db, "vault", "--folder-tags"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        static const QRegularExpression amendedTime(" -> One_\\d\\d-\\d\\d \\d\\d:\\d\\d\\n");
+        QVERIFY2(amendedTime.match(out).hasMatch(), qPrintable(out));
+        QCOMPARE(QString(out).replace(amendedTime, " -> One_(time)\n"),
+                 "files read: 4\n"
+                 "cards created: 3\n"
+                 "skipped: 1\n"
+                 "  notes.txt: Not a Markdown file\n"
+                 "amended titles: 1\n"
+                 "  sub/two.md: One -> One_(time)\n"
+                 "rewritten aliases: 1\n"
+                 "  one.md: 1\n"
+                 "missing references: 1\n"
+                 "  [[Three]]\n");
+        QVERIFY(dump(db).contains("\"tags\":[\"sub\"],\"title\":\"Two\""));
+
+        // A failure says why on the error output, and imports nothing.
+        const Run bad = cli({"import-md", "--db", db, m_dir.filePath("vault/notes.txt")});
+        QCOMPARE(bad.exitCode, 1);
+        QCOMPARE(bad.err, "cardloom-cli import-md: The file is not a ZIP archive\n");
+        QCOMPARE(dump(db).count('\n'), 3);
+    }
+
     void usage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("backup without --out") << QStringList{"backup", "--db", "x.db"};
@@ -110,6 +147,11 @@ private slots:
             << QStringList{"restore", "--db", "x.db", "--to", "y.db"};
         QTest::newRow("export-md twice --db")
             << QStringList{"export-md", "--db", "x", "--db", "y", "--out", "z"};
+        QTest::newRow("import-md without a source") << QStringList{"import-md", "--db", "x.db"};
+        QTest::newRow("import-md with two sources")
+            << QStringList{"import-md", "--db", "x.db", "a", "b"};
+        QTest::newRow("import-md with an unknown option")
+            << QStringList{"import-md", "--db", "x.db", "a", "--tags"};
     }
     void usage() {
         QFETCH(QStringList, args);
