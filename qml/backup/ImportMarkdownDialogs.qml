@@ -101,6 +101,13 @@ Item {
         acceptLabel: Tr.t("Import")
         rejectLabel: Tr.t("Cancel")
         onAccepted: importer.start(selectedFolder)
+        // The dialog picks the first sub-folder of each folder it shows: the folder itself is
+        // what "Import" takes until the user picks one of them.
+        onCurrentFolderChanged: Qt.callLater(() => folderDialog.selectedFolder = folderDialog.currentFolder)
+        onVisibleChanged: {
+            if (visible)
+                Qt.callLater(() => folderDialog.selectedFolder = folderDialog.currentFolder)
+        }
     }
 
     FileDialog {

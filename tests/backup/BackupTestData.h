@@ -70,6 +70,17 @@ public:
         zipinfo.waitForFinished(60000);
         return QString::fromUtf8(zipinfo.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
+    // `count` Markdown notes in `folder`, "Note 1" to "Note N".
+    Q_INVOKABLE void writeNotes(const QString& folder, int count) {
+        QDir().mkpath(folder);
+        for (int i = 1; i <= count; ++i) {
+            QFile file(QStringLiteral("%1/note%2.md").arg(folder).arg(i));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(
+                    QStringLiteral("# Note %1\nText of note %1 #imported\n").arg(i).toUtf8());
+            }
+        }
+    }
     // Files as a phone hands them over when they launch the program.
     Q_INVOKABLE void setInitialSharedFiles(const QStringList& paths) {
         SharedFileInbox::instance().setInitialFiles(paths);

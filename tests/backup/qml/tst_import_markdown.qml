@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Cardloom
+
+// "Import Markdown files" as a user meets it: the menu entry, the choice with its options, the
+// real folder dialog, "Importing" with its cancel, and the summary; the home list shows the new
+// cards without a restart.
+TestCase {
+    id: testCase
+    name: "ImportMarkdown"
+    width: 500
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: appComponent
+        MyApp {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    property var app: null
+
+    function init() {
+        TestData.clearCards()
+        BackupTestData.setPlatform("linux")
+        app = createTemporaryObject(appComponent, testCase)
+    }
+    function cleanup() {
+        const dialogs = importDialogs()
+        if (dialogs)
+            tryVerify(() => !dialogs.controller.running)
+        BackupTestData.setPlatform("")
+    }
+
+    function home() { return findChild(app, "homeController") }
+    function dialog(name) { return findChild(app, name) }
+    function importDialogs() { return app ? findChild(app, "importMarkdownDialogs") : null }
+    function openChooser() {
+        const button = findChild(app, "homeMenuButton")
+        mouseClick(button)
+        const menu = findChild(button, "homeMenu")
+        tryVerify(() => menu.opened)
+        let entry = null
+        for (let i = 0; i < menu.count; ++i) {
+            if (menu.itemAt(i).objectName === "importMarkdownEntry")
+                entry = menu.itemAt(i)
+        }
+        verify(entry, "the menu has the entry")
+        verify(entry.enabled)
+        mouseClick(entry)
+        const chooser = dialog("importChooseDialog")
+        tryVerify(() => chooser.opened)
+        return chooser
+    }
+
+    function test_folderThroughTheDialogs() {
+        TestData.addCard("Kept", "already here")
+        tryCompare(home(), "cardCount", 1)
+        const folder = BackupTestData.makeFolder()
+        BackupTestData.writeNotes(folder + "/garden", 2)
+        BackupTestData.writeText(folder + "/Kept.md", "A second card titled Kept")
+        BackupTestData.writeText(folder + "/photo.jpg", "not text")
+        BackupController.platform.defaultFolder = "file://" + folder
+
+        openChooser()
+        const folderTags = dialog("folderTagsOption")
+        verify(!folderTags.checked, "off by default")
+        verify(!dialog("createMissingOption").checked, "off by default")
+        mouseClick(folderTags)
+        verify(folderTags.checked)
+        mouseClick(dialog("chooseFolderButton"))
+        const folderDialog = dialog("importFolderDialog")
+        tryVerify(() => folderDialog.visible)
+        compare(String(folderDialog.currentFolder), "file://" + folder)
+        // Accepting without picking a sub-folder takes the folder shown.
+        tryCompare(folderDialog, "selectedFolder", folderDialog.currentFolder)
+        folderDialog.accept()
+
+        const summary = dialog("importSummaryDialog")
+        tryVerify(() => summary.opened, 10000)
+        const text = dialog("importSummaryText").text
+        verify(text.indexOf("Files read: 4") >= 0, text)
+        verify(text.indexOf("Cards created: 3") >= 0, text)
+        verify(text.indexOf("photo.jpg: Not a Markdown file") >= 0, text)
+        verify(/Kept → Kept_\d\d-\d\d \d\d:\d\d/.test(text), text)
+        compare(summary.title, "Import finished")
+        tryCompare(home(), "cardCount", 4)
+        compare(Array.from(TestData.cardByTitle("Note 1").tags).sort(), ["garden", "imported"])
+        mouseClick(dialog("importSummaryOk"))
+        tryVerify(() => !summary.visible)
+    }
+
+    function test_cancelKeepsNothing() {
+        TestData.addCard("Kept", "already here")
+        tryCompare(home(), "cardCount", 1)
+        const folder = BackupTestData.makeFolder()
+        BackupTestData.writeNotes(folder, 4000)
+        const dialogs = importDialogs()
+        dialogs.controller.startPath(folder)
+        const importing = dialog("importingDialog")
+        tryVerify(() => importing.opened)
+        const cancel = dialog("cancelImportButton")
+        tryVerify(() => dialogs.controller.done > 0)
+        mouseClick(cancel)
+        const summary = dialog("importSummaryDialog")
+        tryVerify(() => summary.opened, 20000)
+        compare(dialogs.controller.outcome, "cancelled")
+        compare(summary.title, "Import cancelled")
+        verify(!importing.visible)
+        wait(100)
+        compare(home().cardCount, 1)
+        compare(TestData.cardCount(), 1)
+    }
+
+    function test_failureIsSaid() {
+        const folder = BackupTestData.makeFolder()
+        const dialogs = importDialogs()
+        dialogs.controller.startPath(folder)
+        const summary = dialog("importSummaryDialog")
+        tryVerify(() => summary.opened, 10000)
+        compare(summary.title, "Import failed")
+        verify(dialog("importSummaryText").text.indexOf("No Markdown files were found") >= 0)
+    }
+}
