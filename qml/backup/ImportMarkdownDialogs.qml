@@ -101,13 +101,6 @@ Item {
         acceptLabel: Tr.t("Import")
         rejectLabel: Tr.t("Cancel")
         onAccepted: importer.start(selectedFolder)
-        // The dialog picks the first sub-folder of each folder it shows: the folder itself is
-        // what "Import" takes until the user picks one of them.
-        onCurrentFolderChanged: Qt.callLater(() => folderDialog.selectedFolder = folderDialog.currentFolder)
-        onVisibleChanged: {
-            if (visible)
-                Qt.callLater(() => folderDialog.selectedFolder = folderDialog.currentFolder)
-        }
     }
 
     FileDialog {
@@ -139,6 +132,13 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             spacing: 12
+            Label {
+                objectName: "importSource"
+                Layout.fillWidth: true
+                text: importer.source
+                elide: Text.ElideMiddle
+                color: Theme.secondaryTextColor
+            }
             ProgressBar {
                 objectName: "importProgress"
                 Layout.fillWidth: true
@@ -150,8 +150,10 @@ Item {
             Label {
                 objectName: "importCount"
                 Layout.alignment: Qt.AlignRight
+                // Nothing until the files are listed.
                 text: importer.cancelling ? Tr.t("Cancelling")
-                                          : importer.done + " / " + importer.total
+                                          : importer.total > 0 ? importer.done + " / " + importer.total
+                                                               : " "
                 color: Theme.secondaryTextColor
             }
         }

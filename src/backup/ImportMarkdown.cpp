@@ -114,7 +114,7 @@ void ImportMarkdown::end() {
     m_outcome = m_shared->outcome;
     if (m_outcome == QLatin1String("imported")) {
         m_summaryTitle = Messages::t("Import finished");
-        m_summaryText = translatedSummary(m_shared->summary);
+        m_summaryText = m_source + QStringLiteral("\n\n") + translatedSummary(m_shared->summary);
         // Every screen reads the cards again.
         MyDatabase::instance().notifyEveryTableChanged();
         if (m_shared->summary.cardsCreated > 0 && afterImport()) {
@@ -122,7 +122,7 @@ void ImportMarkdown::end() {
         }
     } else if (m_outcome == QLatin1String("cancelled")) {
         m_summaryTitle = Messages::t("Import cancelled");
-        m_summaryText = Messages::t("Nothing was imported.");
+        m_summaryText = m_source + QStringLiteral("\n\n") + Messages::t("Nothing was imported.");
     } else {
         m_summaryTitle = Messages::t("Import failed");
         m_summaryText =

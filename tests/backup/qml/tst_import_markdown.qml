@@ -60,11 +60,14 @@ TestCase {
     function test_folderThroughTheDialogs() {
         TestData.addCard("Kept", "already here")
         tryCompare(home(), "cardCount", 1)
-        const folder = BackupTestData.makeFolder()
+        const parent = BackupTestData.makeFolder()
+        const folder = parent + "/vault"
         BackupTestData.writeNotes(folder + "/garden", 2)
         BackupTestData.writeText(folder + "/Kept.md", "A second card titled Kept")
         BackupTestData.writeText(folder + "/photo.jpg", "not text")
-        BackupController.platform.defaultFolder = "file://" + folder
+        // The dialog opens on the folder above, where the vault is the one sub-folder: the one
+        // picked, as the dialog shows it.
+        BackupController.platform.defaultFolder = "file://" + parent
 
         openChooser()
         const folderTags = dialog("folderTagsOption")
@@ -75,9 +78,7 @@ TestCase {
         mouseClick(dialog("chooseFolderButton"))
         const folderDialog = dialog("importFolderDialog")
         tryVerify(() => folderDialog.visible)
-        compare(String(folderDialog.currentFolder), "file://" + folder)
-        // Accepting without picking a sub-folder takes the folder shown.
-        tryCompare(folderDialog, "selectedFolder", folderDialog.currentFolder)
+        tryCompare(folderDialog, "selectedFolder", "file://" + folder)
         folderDialog.accept()
 
         const summary = dialog("importSummaryDialog")
