@@ -174,6 +174,35 @@ private slots:
         QVERIFY(referencesSeen > 0);
     }
 
+    // An id a card in the trash holds would come back with that card when it is restored.
+    void idsTakenHereGetNewOnes() {
+        const auto database = open(fresh("ids.db"));
+        MemoryDraftStorage drafts;
+        MetaCardRepository cards(*database, drafts);
+        TrashRepository trash(*database);
+        const MetaCard live{.title = "Live", .content = "here"};
+        const MetaCard gone{.title = "Gone", .content = "deleted"};
+        database->transaction([&] {
+            cards.createOrUpdateMetaCard(live);
+            cards.createOrUpdateMetaCard(gone);
+        });
+        database->transaction([&] {
+            trash.createDeletedMetaCard(gone);
+            cards.deleteMetaCardById(gone.id);
+        });
+        const QString archive = fresh("ids.zip");
+        writeZip(archive, {{"a.md", "# Other\n* id: " + live.id.toUtf8() + "\n\nA"},
+                           {"b.md", "# Back\n* id: " + gone.id.toUtf8() + "\n\nB"},
+                           {"c.md", "# Free\n* id: freeId123\n\nC"}});
+        MarkdownImporter(*database).importPath(archive);
+        const QMap<QString, MetaCard> after = cardsByTitle(*database);
+        QCOMPARE(after.value("Live").id, live.id);
+        QVERIFY(after.value("Other").id != live.id);
+        QVERIFY(after.value("Back").id != gone.id);
+        QCOMPARE(after.value("Free").id, "freeId123");
+        QCOMPARE(after.value("Other").content.toString(), "A");
+    }
+
     // ---- Other Markdown
 
     void vaultOfOtherMarkdown() {
