@@ -921,5 +921,9 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
         <source>Project not found</source>
         <translation>项目不存在</translation>
     </message>
+    <message>
+        <source>… and @n more</source>
+        <translation>……另有 @n 项</translation>
+    </message>
 </context>
 </TS>

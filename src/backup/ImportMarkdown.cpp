@@ -9,7 +9,13 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
+
+// The items shown of each list of the summary: a dialog shows a few hundred lines at ease (the
+// command line lists everything).
+constexpr qsizetype kShown = 300;
 
 std::function<void()>& afterImport() {
     static std::function<void()> hook;
@@ -139,8 +145,12 @@ QString ImportMarkdown::translatedSummary(const ImportSummary& summary) {
           << counted(QT_TRANSLATE_NOOP("Messages", "Cards created: @n"), summary.cardsCreated);
     auto section = [&lines](const QString& heading, const QStringList& items) {
         lines << QString() << heading;
-        for (const QString& item : items) {
+        for (const QString& item : items.first(std::min(items.size(), kShown))) {
             lines << QStringLiteral("  ") + item;
+        }
+        if (items.size() > kShown) {
+            lines << QStringLiteral("  ") + counted(QT_TRANSLATE_NOOP("Messages", "… and @n more"),
+                                                    items.size() - kShown);
         }
     };
     if (!summary.skipped.isEmpty()) {

@@ -128,4 +128,35 @@ TestCase {
         window.destroy()
         wait(100)
     }
+
+    // The Markdown import: the choice, Importing, and the summary.
+    function test_importShots_data() { return test_shots_data() }
+    function test_importShots(data) {
+        Theme.setMode(data.theme)
+        Language.changeLanguage(data.language)
+        BackupTestData.setPlatform("linux")
+        const window = createTemporaryObject(windowComponent, testCase)
+        const app = frameOf(window)
+        const folder = BackupTestData.makeFolder()
+        BackupTestData.writeNotes(folder + "/notes", 3000)
+        BackupTestData.writeText(folder + "/notes/Note 1 again.md", "# Note 1\nSee [[Note 2|two]] and [[Missing]]")
+        BackupTestData.writeText(folder + "/notes/photo.jpg", "not text")
+        const menu = openMenu(app)
+        mouseClick(entry(menu, "importMarkdownEntry"))
+        const chooser = findChild(app, "importChooseDialog")
+        tryVerify(() => chooser.opened)
+        shot(app, "import-" + data.tag + "-chooser")
+        chooser.close()
+        const dialogs = findChild(app, "importMarkdownDialogs")
+        dialogs.controller.startPath(folder + "/notes")
+        tryVerify(() => dialogs.controller.done > 0)
+        shot(app, "import-" + data.tag + "-importing", 50)
+        const summary = findChild(app, "importSummaryDialog")
+        tryVerify(() => summary.opened, 60000)
+        shot(app, "import-" + data.tag + "-summary")
+        summary.close()
+        BackupTestData.setPlatform("")
+        window.destroy()
+        wait(100)
+    }
 }
