@@ -35,6 +35,7 @@ ImportMarkdown::~ImportMarkdown() {
         // The import is dropped with its transaction; the program waits for the thread.
         m_shared->cancel = true;
         m_thread->wait();
+        delete m_thread;
     }
 }
 
