@@ -128,7 +128,12 @@ void Run::add(const MarkdownNote& note, const SourceEntry& entry) {
     const QString id = note.ownFormat && !idTaken(note.id) ? note.id : Id::newId();
     const QString title = settleTitle(note.title, id, entry.path);
 
-    const QDateTime fileCreated = entry.created.isValid() ? entry.created : entry.modified;
+    // A copied or extracted file is born when copied but keeps its modification time: the
+    // earlier of the two is when the note was written.
+    QDateTime fileCreated = entry.created.isValid() ? entry.created : entry.modified;
+    if (entry.modified.isValid() && entry.modified < fileCreated) {
+        fileCreated = entry.modified;
+    }
     QDateTime created = note.created ? *note.created : fileCreated;
     QDateTime updated = note.updated ? *note.updated : entry.modified;
     if (!created.isValid()) {

@@ -225,6 +225,13 @@ private slots:
         writeInFolder(vault + "/long.md", "# " + QByteArray(600, 'x') + "\nLong title.\n");
         writeInFolder(vault + "/latin1.md", "Caf\xE9 au lait\n");
         writeInFolder(vault + "/.obsidian/app.json", "{}");
+        // Copied long after it was written: the file is born now but keeps its old time.
+        const QDateTime written(QDate(2020, 1, 2), QTime(3, 4, 5));
+        {
+            QFile plain(vault + "/Plain note.md");
+            QVERIFY(plain.open(QIODevice::ReadWrite));
+            QVERIFY(plain.setFileTime(written, QFileDevice::FileModificationTime));
+        }
 
         const auto database = open(fresh("vault.db"));
         const ImportSummary summary = MarkdownImporter(*database).importPath(vault);
@@ -248,6 +255,8 @@ private slots:
 
         const QMap<QString, MetaCard> cards = cardsByTitle(*database);
         QCOMPARE(sorted(cards.value("Plain note").tags), (QStringList{"idea", "work/deep"}));
+        QCOMPARE(*cards.value("Plain note").createdAt, written);
+        QCOMPARE(*cards.value("Plain note").updatedAt, written);
         const MetaCard front = cards.value("Front Matter");
         QCOMPARE(front.content.toString(), "Body after #alpha.");
         QCOMPARE(sorted(front.tags), (QStringList{"alpha", "beta"}));
