@@ -1,5 +1,6 @@
 #include "backup/MarkdownImporter.h"
 
+#include "backup/ImportRowWriter.h"
 #include "backup/MarkdownNote.h"
 #include "model/Id.h"
 #include "model/MetaCard.h"
@@ -45,11 +46,11 @@ public:
     Run(MyDatabase& database, const MarkdownImportOptions& options, ImportSummary& summary)
         : m_db(database),
           m_cards(database),
-          m_tags(database),
+          m_rows(database),
           m_options(options),
           m_summary(summary),
           m_now(QDateTime::currentDateTime()) {
-        for (const TagRow& row : m_tags.listTagRows()) {
+        for (const TagRow& row : TagTables(database).listTagRows()) {
             m_tagIds.insert(row.name, row.id);
         }
     }
@@ -70,8 +71,8 @@ private:
     void createMissingCards(const QStringList& titles, const QHash<QString, QString>& referrer);
 
     MyDatabase& m_db;
-    CardTables m_cards;
-    TagTables m_tags;
+    CardTables m_cards;  // reads
+    ImportRowWriter m_rows;
     const MarkdownImportOptions& m_options;
     ImportSummary& m_summary;
     QDateTime m_now;
@@ -119,7 +120,7 @@ QString Run::tagId(const QString& name) {
         return *it;
     }
     const QString id = Id::newId();
-    m_tags.batchCreateOrUpdateTagRow({{.id = id, .name = name}});
+    m_rows.tag(id, name);
     m_tagIds.insert(name, id);
     return id;
 }
@@ -142,11 +143,7 @@ void Run::add(const MarkdownNote& note, const SourceEntry& entry) {
     if (!updated.isValid()) {
         updated = created;
     }
-    m_cards.createOrUpdateMetaCardRow({.id = id,
-                                       .title = title,
-                                       .content = note.body,
-                                       .createdAt = created,
-                                       .updatedAt = updated});
+    m_rows.card(id, title, note.body, created, updated);
 
     QStringList tags = note.tags;
     const qsizetype slash = entry.path.lastIndexOf(u'/');
@@ -156,13 +153,11 @@ void Run::add(const MarkdownNote& note, const SourceEntry& entry) {
             tags.append(folder);
         }
     }
-    QList<MetaCardTagRowValues> links;
     for (const QString& name : std::as_const(tags)) {
         if (!name.isEmpty() && name.size() <= kMaxTitle) {
-            links.append({.metaCardId = id, .tagId = tagId(name)});
+            m_rows.tagLink(id, tagId(name));
         }
     }
-    m_tags.batchCreateOrUpdateMetaCardTagRow(links);
 
     ++m_summary.cardsCreated;
     if (note.aliasesRewritten > 0) {
@@ -210,13 +205,8 @@ void Run::createMissingCards(const QStringList& titles, const QHash<QString, QSt
     for (const QString& title : titles) {
         const QString id = Id::newId();
         const QString stored = title.size() > kMaxTitle ? cut(title, kMaxTitle) : title;
-        m_cards.createOrUpdateMetaCardRow({.id = id,
-                                           .title = stored,
-                                           .content = QString(),
-                                           .createdAt = created,
-                                           .updatedAt = created});
-        m_cards.batchCreateOrUpdateEdgeRow(
-            {{.metaCardId = id, .parentMetaCardId = referrer.value(title)}});
+        m_rows.card(id, stored, QString(), created, created);
+        m_rows.edge(id, referrer.value(title));
         m_outside.insert(title, id);
         ++m_summary.cardsCreated;
     }
@@ -242,17 +232,15 @@ void Run::link() {
         createMissingCards(missing, firstReferrer);
     }
 
-    QList<EdgeRowValues> edges;
-    QSet<std::pair<QString, QString>> edgeSet;
+    QSet<std::pair<QString, QString>> edges;
     auto addEdge = [&](const QString& child, const QString& parent) {
         if (child.isEmpty() || parent.isEmpty() || child == parent ||
-            edgeSet.contains({child, parent})) {
+            edges.contains({child, parent})) {
             return;
         }
-        edgeSet.insert({child, parent});
-        edges.append({.metaCardId = child, .parentMetaCardId = parent});
+        edges.insert({child, parent});
+        m_rows.edge(child, parent);
     };
-    QList<ReferenceRowValues> references;
     for (const Imported& card : std::as_const(m_imported)) {
         for (const QString& parent : card.parents) {
             addEdge(card.id, cardOf(parent));
@@ -268,7 +256,7 @@ void Run::link() {
                 continue;
             }
             if (target != card.id) {
-                references.append({.metaCardId = card.id, .referenceMetaCardId = target});
+                m_rows.reference(card.id, target);
             }
             if (const auto it = m_byFileTitle.constFind(title); it != m_byFileTitle.constEnd()) {
                 const QString& stored = m_imported.at(*it).title;
@@ -278,21 +266,15 @@ void Run::link() {
             }
         }
         if (!renamed.isEmpty()) {
-            const std::optional<MetaCardRow> row = m_cards.retrieveMetaCardRowById(card.id);
-            QString body = row->content;
+            QString body = m_cards.retrieveMetaCardRowById(card.id)->content;
             for (const auto& [from, to] : renamed) {
                 body.replace(QStringLiteral("[[") + from + QStringLiteral("]]"),
                              QStringLiteral("[[") + to + QStringLiteral("]]"));
             }
-            m_cards.createOrUpdateMetaCardRow({.id = card.id,
-                                               .title = row->title,
-                                               .content = body,
-                                               .createdAt = row->createdAt,
-                                               .updatedAt = row->updatedAt});
+            m_rows.content(card.id, body);
         }
     }
-    m_cards.batchCreateOrUpdateEdgeRow(edges);
-    m_cards.batchCreateOrUpdateReferenceRow(references);
+    m_rows.announce();
 }
 
 }  // namespace
