@@ -1,9 +1,12 @@
 // Markdown import of 10k generated cards, exported with our own Markdown export, into an empty
-// database, next to a floor measured in the same run: reading the same files from disk and
-// inserting the same card rows (id, title, body, times) with one prepared statement in one
-// transaction. The import is measured from the ZIP archive (entries inflated in memory) and from
-// the archive's files extracted to a folder. Times are wall-clock medians of several rounds;
-// each round starts from an empty database whose schema is made before the timing.
+// database, next to two floors measured in the same run, each reading the same files from disk
+// in one transaction: one inserts a card row (id, title, body, times) per file with one prepared
+// statement; the other inserts every row the import ends with (cards, tags, tag links, parent
+// links, references: about seven rows a card), copied from the import's result before the
+// timing, with one prepared statement per table. The import is measured from the ZIP archive
+// (entries inflated in memory) and from the archive's files extracted to a folder. Times are
+// wall-clock medians of several rounds; each round starts from an empty database whose schema is
+// made before the timing.
 //
 // Memory: the rise of the peak resident size during one import from the archive, next to its
 // largest file and the archive's size.
@@ -29,6 +32,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -87,6 +91,78 @@ qsizetype floorImport(const QStringList& files, MyDatabase& database) {
     return rows;
 }
 
+// Every row of the tables an import writes, as read from a database.
+struct TableRows {
+    QByteArray insert;
+    std::vector<std::vector<std::variant<qint64, QString>>> rows;
+};
+
+std::vector<TableRows> rowsOf(MyDatabase& database) {
+    std::vector<TableRows> tables;
+    // Each table's texts come first, then its integers (times, status).
+    const std::pair<const char*, int> kTables[] = {{"meta_card_rows", 3},
+                                                   {"tag_rows", 2},
+                                                   {"meta_card_tag_rows", 3},
+                                                   {"edge_rows", 3},
+                                                   {"reference_rows", 3}};
+    for (const auto& [table, firstInteger] : kTables) {
+        sql::Statement select = database.connection().prepare(QByteArray("SELECT * FROM ") + table);
+        TableRows rows;
+        while (select.step()) {
+            std::vector<std::variant<qint64, QString>> row;
+            for (int c = 0; c < select.columnCount(); ++c) {
+                if (c < firstInteger) {
+                    row.emplace_back(select.text(c));
+                } else {
+                    row.emplace_back(select.int64(c));
+                }
+            }
+            rows.rows.push_back(std::move(row));
+        }
+        const int columns = rows.rows.empty() ? 0 : int(rows.rows.front().size());
+        QByteArray marks;
+        for (int c = 0; c < columns; ++c) {
+            marks += c == 0 ? "?" : ", ?";
+        }
+        rows.insert = QByteArray("INSERT INTO ") + table + " VALUES (" + marks + ")";
+        tables.push_back(std::move(rows));
+    }
+    return tables;
+}
+
+// The second floor: every file read, and the given rows inserted.
+void floorAllRows(const QStringList& files, const std::vector<TableRows>& tables,
+                  MyDatabase& database) {
+    sql::Connection& connection = database.connection();
+    // The page cache the import gives itself.
+    connection.execute("PRAGMA cache_size = -32768");
+    sql::Transaction transaction(connection);
+    qint64 bytes = 0;
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes += QString::fromUtf8(file.readAll()).size();
+        }
+    }
+    for (const TableRows& table : tables) {
+        if (table.rows.empty()) {
+            continue;
+        }
+        sql::Statement insert = connection.prepare(table.insert);
+        for (const auto& row : table.rows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                std::visit([&](const auto& value) { insert.bind(int(c) + 1, value); }, row[c]);
+            }
+            insert.exec();
+            insert.reset();
+        }
+    }
+    transaction.commit();
+    if (bytes < 0) {
+        std::printf("?");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,9 +196,19 @@ int main(int argc, char** argv) {
     files.sort();
 
     const QString target = dataFolder() + "/target.db";
-    std::vector<double> floor, fromZip, fromFolder;
+    std::vector<TableRows> imported;
+    {
+        auto database = emptyDatabase(target);
+        MarkdownImporter(*database).importPath(archive);
+        imported = rowsOf(*database);
+    }
+    qsizetype importedRows = 0;
+    for (const TableRows& table : imported) {
+        importedRows += qsizetype(table.rows.size());
+    }
+    std::vector<double> floor, floorAll, fromZip, fromFolder;
     qsizetype floorRows = 0;
-    int imported = 0;
+    int created = 0;
     double peakRise = -1;
     for (int round = 0; round < rounds; ++round) {
         {
@@ -131,10 +217,14 @@ int main(int argc, char** argv) {
         }
         {
             auto database = emptyDatabase(target);
+            floorAll.push_back(seconds([&] { floorAllRows(files, imported, *database); }));
+        }
+        {
+            auto database = emptyDatabase(target);
             BenchSupport::resetPeak();
             const double before = BenchSupport::statusMegabytes("VmHWM");
             fromZip.push_back(seconds(
-                [&] { imported = MarkdownImporter(*database).importPath(archive).cardsCreated; }));
+                [&] { created = MarkdownImporter(*database).importPath(archive).cardsCreated; }));
             if (round == 0) {
                 peakRise = BenchSupport::statusMegabytes("VmHWM") - before;
             }
@@ -147,15 +237,21 @@ int main(int argc, char** argv) {
     QFile::remove(target);
 
     const double floorSeconds = median(floor);
-    std::printf("   Markdown import of %lld cards (%lld files, %.1f MB archive)\n",
-                static_cast<long long>(imported), static_cast<long long>(files.size()),
-                QFileInfo(archive).size() / 1e6);
-    std::printf("     floor  read files + one prepared insert (%lld rows) %8.1f ms\n",
+    const double floorAllSeconds = median(floorAll);
+    std::printf(
+        "   Markdown import of %lld cards (%lld files, %.1f MB archive, %lld rows written)\n",
+        static_cast<long long>(created), static_cast<long long>(files.size()),
+        QFileInfo(archive).size() / 1e6, static_cast<long long>(importedRows));
+    std::printf("     floor A  read files + one card row each (%lld rows)   %8.1f ms\n",
                 static_cast<long long>(floorRows), floorSeconds * 1e3);
-    std::printf("     import from the ZIP archive   %8.1f ms  ratio %.2f (limit 2.00)\n",
-                median(fromZip) * 1e3, median(fromZip) / floorSeconds);
-    std::printf("     import from the folder        %8.1f ms  ratio %.2f (limit 2.00)\n",
-                median(fromFolder) * 1e3, median(fromFolder) / floorSeconds);
+    std::printf("     floor B  read files + the same %lld rows             %8.1f ms\n",
+                static_cast<long long>(importedRows), floorAllSeconds * 1e3);
+    for (const auto& [name, times] : {std::pair{"from the ZIP archive", &fromZip},
+                                      std::pair{"from the folder     ", &fromFolder}}) {
+        const double ours = median(*times);
+        std::printf("     import %s %8.1f ms  ratio A %.2f  ratio B %.2f (limit 2.00)\n", name,
+                    ours * 1e3, ours / floorSeconds, ours / floorAllSeconds);
+    }
     std::printf("     peak memory rise of one import %.1f MB (largest file %.3f MB)\n", peakRise,
                 largest / 1e6);
     return 0;

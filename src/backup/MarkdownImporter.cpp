@@ -10,6 +10,7 @@
 #include "store/TitleAmendment.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -319,6 +320,20 @@ ImportSummary MarkdownImporter::importFrom(MarkdownSource& source, const Progres
 
     ImportSummary summary;
     const qsizetype all = entries.size();
+    // The links' indexes take rows in random order: with the connection's small page cache
+    // each insert would read back pages it has just written out.
+    sql::Connection& connection = m_database.connection();
+    qint64 cacheSize = 0;
+    {
+        sql::Statement pragma = connection.prepare("PRAGMA cache_size");
+        pragma.step();
+        cacheSize = pragma.int64(0);
+    }
+    connection.execute("PRAGMA cache_size = -32768");
+    const auto restoreCache = qScopeGuard([&connection, cacheSize] {
+        connection.execute(
+            QByteArray("PRAGMA cache_size = " + QByteArray::number(cacheSize)).constData());
+    });
     m_database.transaction([&] {
         Run run(m_database, m_options, summary);
         qint64 expanded = 0;
