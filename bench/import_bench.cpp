@@ -16,6 +16,7 @@
 
 #include "backup/MarkdownExporter.h"
 #include "backup/MarkdownImporter.h"
+#include "backup/ZipSource.h"
 #include "model/Id.h"
 #include "shell/LocalTimeZone.h"
 #include "store/AllCardsReader.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -45,12 +48,27 @@ QString dataFolder() {
     return folder;
 }
 
-double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) * 1e-9;
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
+
+// Wall-clock and processor time of one run: the machine is shared, so the processor time is
+// the steadier figure.
+struct Timing {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void measure(const std::function<void()>& work) {
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        wall.push_back(double(timer.nsecsElapsed()) * 1e-9);
+        cpu.push_back(cpuSeconds() - cpuBefore);
+    }
+};
 
 // An empty database with its tables, opened, at `path`.
 std::unique_ptr<MyDatabase> emptyDatabase(const QString& path) {
@@ -206,52 +224,63 @@ int main(int argc, char** argv) {
     for (const TableRows& table : imported) {
         importedRows += qsizetype(table.rows.size());
     }
-    std::vector<double> floor, floorAll, fromZip, fromFolder;
+    Timing floor, floorAll, fromZip, fromFolder, readZip;
     qsizetype floorRows = 0;
     int created = 0;
     double peakRise = -1;
     for (int round = 0; round < rounds; ++round) {
         {
             auto database = emptyDatabase(target);
-            floor.push_back(seconds([&] { floorRows = floorImport(files, *database); }));
+            floor.measure([&] { floorRows = floorImport(files, *database); });
         }
+        readZip.measure([&] {
+            ZipSource source(archive);
+            for (const SourceEntry& entry : source.entries()) {
+                source.read(entry, ImportLimits{}.fileBytes);
+            }
+        });
         {
             auto database = emptyDatabase(target);
-            floorAll.push_back(seconds([&] { floorAllRows(files, imported, *database); }));
+            floorAll.measure([&] { floorAllRows(files, imported, *database); });
         }
         {
             auto database = emptyDatabase(target);
             BenchSupport::resetPeak();
             const double before = BenchSupport::statusMegabytes("VmHWM");
-            fromZip.push_back(seconds(
-                [&] { created = MarkdownImporter(*database).importPath(archive).cardsCreated; }));
+            fromZip.measure(
+                [&] { created = MarkdownImporter(*database).importPath(archive).cardsCreated; });
             if (round == 0) {
                 peakRise = BenchSupport::statusMegabytes("VmHWM") - before;
             }
         }
         {
             auto database = emptyDatabase(target);
-            fromFolder.push_back(seconds([&] { MarkdownImporter(*database).importPath(folder); }));
+            fromFolder.measure([&] { MarkdownImporter(*database).importPath(folder); });
         }
     }
     QFile::remove(target);
 
-    const double floorSeconds = median(floor);
-    const double floorAllSeconds = median(floorAll);
     std::printf(
         "   Markdown import of %lld cards (%lld files, %.1f MB archive, %lld rows written)\n",
         static_cast<long long>(created), static_cast<long long>(files.size()),
         QFileInfo(archive).size() / 1e6, static_cast<long long>(importedRows));
-    std::printf("     floor A  read files + one card row each (%lld rows)   %8.1f ms\n",
-                static_cast<long long>(floorRows), floorSeconds * 1e3);
-    std::printf("     floor B  read files + the same %lld rows             %8.1f ms\n",
-                static_cast<long long>(importedRows), floorAllSeconds * 1e3);
-    for (const auto& [name, times] : {std::pair{"from the ZIP archive", &fromZip},
-                                      std::pair{"from the folder     ", &fromFolder}}) {
-        const double ours = median(*times);
-        std::printf("     import %s %8.1f ms  ratio A %.2f  ratio B %.2f (limit 2.00)\n", name,
-                    ours * 1e3, ours / floorSeconds, ours / floorAllSeconds);
-    }
+    std::printf("     medians in ms: wall (processor)\n");
+    auto line = [](const char* name, const Timing& t) {
+        std::printf("     %-48s %8.1f (%8.1f)\n", name, median(t.wall) * 1e3, median(t.cpu) * 1e3);
+    };
+    line("floor A  read files + one card row each", floor);
+    line("floor B  read files + the same rows", floorAll);
+    line("import from the ZIP archive", fromZip);
+    line("import from the folder", fromFolder);
+    line("(reading the archive's entries alone)", readZip);
+    auto ratio = [](const char* name, const Timing& ours, const Timing& base) {
+        std::printf("     %-30s wall %.2f  processor %.2f (limit 2.00)\n", name,
+                    median(ours.wall) / median(base.wall), median(ours.cpu) / median(base.cpu));
+    };
+    ratio("ZIP archive / floor A", fromZip, floor);
+    ratio("ZIP archive / floor B", fromZip, floorAll);
+    ratio("folder / floor A", fromFolder, floor);
+    ratio("folder / floor B", fromFolder, floorAll);
     std::printf("     peak memory rise of one import %.1f MB (largest file %.3f MB)\n", peakRise,
                 largest / 1e6);
     return 0;

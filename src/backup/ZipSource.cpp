@@ -1,6 +1,7 @@
 #include "backup/ZipSource.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -27,7 +28,26 @@ std::optional<qint64> exactTime(zip_t* archive, zip_uint64_t index) {
 
 }  // namespace
 
-ZipSource::ZipSource(const QString& path) {
+struct ZipSource::Inflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) {
+            inflateEnd(&stream);
+        }
+    }
+};
+
+namespace {
+
+[[noreturn]] void unreadable(const QString& detail) {
+    throw MarkdownImportError(
+        QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")), detail);
+}
+
+}  // namespace
+
+ZipSource::ZipSource(const QString& path) : m_inflater(std::make_unique<Inflater>()) {
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
     m_archive = zip_open(file.constData(), ZIP_RDONLY, &code);
@@ -109,6 +129,13 @@ QByteArray ZipSource::read(const SourceEntry& entry, qint64 limit) {
     if (entry.size > limit) {
         throw MarkdownImportError::tooLarge(limit);
     }
+    zip_stat_t stat;
+    if (zip_stat_index(m_archive, zip_uint64_t(entry.index), 0, &stat) == 0 &&
+        (stat.valid & (ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC)) ==
+            (ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC) &&
+        stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE) {
+        return inflate(entry, limit);
+    }
     zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(entry.index), 0);
     if (!file) {
         throw MarkdownImportError(
@@ -135,6 +162,65 @@ QByteArray ZipSource::read(const SourceEntry& entry, qint64 limit) {
             throw MarkdownImportError::tooLarge(limit);
         }
         bytes.append(chunk, qsizetype(n));
+    }
+    return bytes;
+}
+
+QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
+    zip_stat_t stat;
+    zip_stat_index(m_archive, zip_uint64_t(entry.index), 0, &stat);
+    zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(entry.index), ZIP_FL_COMPRESSED);
+    if (!file) {
+        unreadable(QString::fromUtf8(zip_strerror(m_archive)));
+    }
+    const auto close = qScopeGuard([file] { zip_fclose(file); });
+    z_stream& z = m_inflater->stream;
+    if (!m_inflater->ready) {
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+            unreadable(QStringLiteral("inflate"));
+        }
+        m_inflater->ready = true;
+    } else {
+        inflateReset(&z);
+    }
+    // As above: what the entry expands to is counted as it comes, never past the limit.
+    QByteArray bytes(qsizetype(std::min(entry.size, limit)) + 1, Qt::Uninitialized);
+    char input[16 * 1024];
+    qint64 produced = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        const zip_int64_t n = zip_fread(file, input, sizeof input);
+        if (n < 0) {
+            unreadable(QString::fromUtf8(zip_file_strerror(file)));
+        }
+        if (n == 0) {
+            unreadable(QStringLiteral("the entry ends early"));
+        }
+        z.next_in = reinterpret_cast<Bytef*>(input);
+        z.avail_in = uInt(n);
+        while (z.avail_in > 0 && status != Z_STREAM_END) {
+            if (produced == bytes.size()) {
+                if (produced > limit) {
+                    throw MarkdownImportError::tooLarge(limit);
+                }
+                bytes.resize(qsizetype(std::min<qint64>(produced * 2, limit + 1)));
+            }
+            z.next_out = reinterpret_cast<Bytef*>(bytes.data() + produced);
+            z.avail_out = uInt(bytes.size() - produced);
+            status = ::inflate(&z, Z_NO_FLUSH);
+            produced = bytes.size() - z.avail_out;
+            if (status != Z_OK && status != Z_STREAM_END) {
+                unreadable(QStringLiteral("the entry is damaged"));
+            }
+        }
+    }
+    if (produced > limit) {
+        throw MarkdownImportError::tooLarge(limit);
+    }
+    bytes.truncate(qsizetype(produced));
+    if (quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(produced))) !=
+        stat.crc) {
+        unreadable(QStringLiteral("the entry is damaged"));
     }
     return bytes;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 typedef struct zip zip_t;
 
 // The entries of a ZIP archive, read in memory one at a time and never written anywhere.
@@ -27,5 +29,12 @@ public:
     static bool isSafeName(const QString& name);
 
 private:
+    // A deflated entry inflated here, with one decompressor for the whole archive: libzip sets
+    // one up and tears it down for each entry, which for many short entries costs more than the
+    // inflating.
+    QByteArray inflate(const SourceEntry& entry, qint64 limit);
+
     zip_t* m_archive = nullptr;
+    struct Inflater;
+    std::unique_ptr<Inflater> m_inflater;
 };
