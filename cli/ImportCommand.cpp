@@ -9,8 +9,9 @@
 #include <exception>
 
 // import-md --db FILE SOURCE [--folder-tags] [--create-missing]: every Markdown file of the
-// folder or ZIP archive SOURCE as a card of the database FILE (created when missing), in one
-// transaction. Prints the summary (ImportSummary::toText); on a failure nothing is imported.
+// folder or ZIP archive SOURCE (or the one Markdown file SOURCE) as a card of the database FILE
+// (created when missing), in one transaction. Prints the summary (ImportSummary::toText); on a
+// failure nothing is imported.
 int runImportMarkdown(const QStringList& args) {
     QString db;
     QString source;

@@ -67,7 +67,8 @@ const CliCommand kCommands[] = {
      runExportMarkdown},
     {"import-md",
      "import-md --db FILE SOURCE [--folder-tags] [--create-missing]\n"
-     "                     bring a folder or ZIP archive of Markdown files in as cards;\n"
+     "                     bring a folder or ZIP archive of Markdown files (or one file) in as "
+     "cards;\n"
      "                     --folder-tags tags each card with its sub-folder, --create-missing\n"
      "                     makes cards for [[titles]] that no card has",
      runImportMarkdown},

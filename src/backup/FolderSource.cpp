@@ -10,8 +10,19 @@
 // the same way.
 FolderSource::FolderSource(QString root) : m_root(QFileInfo(root).absoluteFilePath()) {}
 
+FolderSource::FolderSource(QString root, QString name)
+    : m_root(QFileInfo(root).absoluteFilePath()), m_only(std::move(name)) {}
+
 QList<SourceEntry> FolderSource::entries() {
     QList<SourceEntry> found;
+    if (!m_only.isEmpty()) {
+        const QFileInfo info(QDir(m_root).filePath(m_only));
+        found.append({.path = m_only,
+                      .size = info.size(),
+                      .created = info.birthTime(),
+                      .modified = info.lastModified()});
+        return found;
+    }
     const QDir root(m_root);
     QStringList folders{m_root};
     while (!folders.isEmpty()) {

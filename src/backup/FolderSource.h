@@ -10,10 +10,13 @@
 class FolderSource : public MarkdownSource {
 public:
     explicit FolderSource(QString root);
+    // The one file `name` of the folder `root`.
+    FolderSource(QString root, QString name);
 
     QList<SourceEntry> entries() override;
     QByteArray read(const SourceEntry& entry, qint64 limit) override;
 
 private:
     QString m_root;
+    QString m_only;  // the one file listed, when given
 };

@@ -32,6 +32,9 @@ std::unique_ptr<MarkdownSource> MarkdownSource::open(const QString& path) {
     if (info.isDir()) {
         return std::make_unique<FolderSource>(path);
     }
+    if (info.isFile() && path.endsWith(QLatin1String(".md"), Qt::CaseInsensitive)) {
+        return std::make_unique<FolderSource>(info.absolutePath(), info.fileName());
+    }
     if (!info.exists()) {
         throw MarkdownImportError(
             QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "No such file or folder")), path);

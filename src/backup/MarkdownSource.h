@@ -63,7 +63,7 @@ public:
     // An archive, whose entries expand when read (and so fall under the total limit).
     virtual bool isArchive() const { return false; }
 
-    // A folder (walked with its sub-folders) or a ZIP archive. Raises MarkdownImportError
-    // when `path` is neither, or cannot be opened.
+    // A folder (walked with its sub-folders), a ZIP archive, or one Markdown file. Raises
+    // MarkdownImportError when `path` is none of them, or cannot be opened.
     static std::unique_ptr<MarkdownSource> open(const QString& path);
 };

@@ -255,6 +255,11 @@ private slots:
 
         const QMap<QString, MetaCard> cards = cardsByTitle(*database);
         QCOMPARE(sorted(cards.value("Plain note").tags), (QStringList{"idea", "work/deep"}));
+        // One file alone.
+        const auto single = open(fresh("single.db"));
+        const ImportSummary one = MarkdownImporter(*single).importPath(vault + "/b/Same.md");
+        QCOMPARE(one.filesRead, 1);
+        QCOMPARE(cardsByTitle(*single).value("Same").content.toString(), "Second of two.");
         QCOMPARE(*cards.value("Plain note").createdAt, written);
         QCOMPARE(*cards.value("Plain note").updatedAt, written);
         const MetaCard front = cards.value("Front Matter");
