@@ -34,9 +34,7 @@ QString cut(const QString& text, qsizetype length) {
 // One imported card, as far as linking needs it after every file is in.
 struct Imported {
     QString id;
-    QString path;
-    QString fileTitle;  // as the file wrote it
-    QString title;      // as stored
+    QString title;  // as stored
     QStringList parents;
     QStringList children;
     QStringList references;  // titles, each once, in order
@@ -169,7 +167,7 @@ void Run::add(const MarkdownNote& note, const SourceEntry& entry) {
     if (!m_byFileTitle.contains(note.title)) {
         m_byFileTitle.insert(note.title, m_imported.size());
     }
-    m_imported.append({id, entry.path, note.title, title, note.parents, note.children, references});
+    m_imported.append({id, title, note.parents, note.children, references});
 }
 
 QString Run::cardOf(const QString& title) const {
