@@ -183,6 +183,14 @@ Item {
 
     SettingsDrawer {
         id: drawer
+        onImportMarkdownRequested: importMarkdown.begin()
+    }
+
+    // The dialogs of the drawer's "Import Markdown files".
+    ImportMarkdownDialogs {
+        id: importMarkdown
+        objectName: "importMarkdownDialogs"
+        anchors.fill: parent
     }
 
     SearchBarController {

@@ -18,6 +18,9 @@ Drawer {
     interactive: opened || Router.depth === 0
     onAboutToShow: body.active = true
 
+    // The "Import Markdown files" row: the page shows the import's dialogs.
+    signal importMarkdownRequested()
+
     // Drawn here: the style's raised look is a layer effect the software renderer leaves out.
     background: Rectangle {
         color: Theme.cardColor
@@ -40,6 +43,7 @@ Drawer {
             SettingsController {
                 id: settings
                 onCloseDrawerRequested: drawer.close()
+                onImportMarkdownRequested: drawer.importMarkdownRequested()
             }
 
             WAppBar {

@@ -31,6 +31,7 @@ const QString kHideDuplicated = QStringLiteral("hideDuplicated");
 const QString kExportBackup = QStringLiteral("exportBackup");
 const QString kImportBackup = QStringLiteral("importBackup");
 const QString kExportMarkdown = QStringLiteral("exportMarkdown");
+const QString kImportMarkdown = QStringLiteral("importMarkdown");
 
 constexpr int kUserGuideErrorMs = 5000;
 constexpr int kUpdateMessageMs = 3000;
@@ -88,7 +89,7 @@ SettingsController::SettingsController(QObject* parent)
     buildEntries();
     connect(BackupController::instance(), &BackupController::busyChanged, this, [this] {
         const bool idle = !BackupController::instance()->busy();
-        for (const QString& id : {kExportBackup, kImportBackup, kExportMarkdown}) {
+        for (const QString& id : {kExportBackup, kImportBackup, kExportMarkdown, kImportMarkdown}) {
             m_entries.setEnabled(id, idle);
         }
     });
@@ -299,6 +300,16 @@ void SettingsController::appendBackupRows(QList<SettingsEntry>& rows) {
     rows.append({.id = kExportMarkdown,
                  .title = QStringLiteral("Export as Markdown files"),
                  .action = run(&BackupController::exportMarkdown),
+                 .group = kBackupGroup,
+                 .enabled = idle});
+    // Its dialogs belong to the home page, which the drawer asks.
+    rows.append({.id = kImportMarkdown,
+                 .title = QStringLiteral("Import Markdown files"),
+                 .action =
+                     [this] {
+                         emit closeDrawerRequested();
+                         emit importMarkdownRequested();
+                     },
                  .group = kBackupGroup,
                  .enabled = idle});
 }

@@ -70,6 +70,8 @@ signals:
     void valuesChanged();
     void versionChanged();
     void closeDrawerRequested();
+    // The "Import Markdown files" row was tapped.
+    void importMarkdownRequested();
 
 private:
     void readValues();

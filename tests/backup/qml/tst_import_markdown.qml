@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtTest
 import Cardloom
 
-// "Import Markdown files" as a user meets it: the menu entry, the choice with its options, the
-// real folder dialog, "Importing" with its cancel, and the summary; the home list shows the new
-// cards without a restart.
+// "Import Markdown files" as a user meets it: the settings drawer's row, the choice with its
+// options, the real folder dialog, "Importing" with its cancel, and the summary; the home list
+// shows the new cards without a restart.
 TestCase {
     id: testCase
     name: "ImportMarkdown"
@@ -40,18 +40,19 @@ TestCase {
     function dialog(name) { return findChild(app, name) }
     function importDialogs() { return app ? findChild(app, "importMarkdownDialogs") : null }
     function openChooser() {
-        const button = findChild(app, "homeMenuButton")
-        mouseClick(button)
-        const menu = findChild(button, "homeMenu")
-        tryVerify(() => menu.opened)
-        let entry = null
-        for (let i = 0; i < menu.count; ++i) {
-            if (menu.itemAt(i).objectName === "importMarkdownEntry")
-                entry = menu.itemAt(i)
-        }
-        verify(entry, "the menu has the entry")
-        verify(entry.enabled)
-        mouseClick(entry)
+        const drawer = findChild(app, "settingsDrawer")
+        mouseClick(findChild(app, "homeMenuButton"))
+        tryCompare(drawer, "opened", true)
+        tryVerify(() => drawer.list !== null && drawer.list.count > 0)
+        const ids = drawer.controller.entries.ids()
+        // Next to the Markdown export.
+        compare(ids.indexOf("importMarkdown"), ids.indexOf("exportMarkdown") + 1)
+        drawer.list.positionViewAtIndex(ids.indexOf("importMarkdown"), ListView.Contain)
+        const row = findChild(drawer.list, "settings_importMarkdown")
+        verify(row, "the drawer has the row")
+        verify(findChild(row, "tap").enabled)
+        mouseClick(row)
+        tryCompare(drawer, "visible", false)
         const chooser = dialog("importChooseDialog")
         tryVerify(() => chooser.opened)
         return chooser

@@ -59,14 +59,15 @@ TestCase {
     function test_rowsInOrder() {
         const s = openDrawer()
         compare(s.drawer.controller.entries.ids(),
-                ["trash", "statistics", "cloudBackup", "language", "theme", "displayLines", "titleLines",
-                 "hideDuplicated", "exportBackup", "importBackup", "exportMarkdown", "userGuide",
-                 "checkUpdate", "privacyPolicy"])
+                ["trash", "statistics", "cloudBackup", "language", "theme", "displayLines",
+                 "titleLines", "hideDuplicated", "exportBackup", "importBackup", "exportMarkdown",
+                 "importMarkdown", "userGuide", "checkUpdate", "privacyPolicy"])
         // Dividers between the groups only.
         verify(row(s.drawer, "cloudBackup").divider)
         verify(row(s.drawer, "language").divider)
         verify(row(s.drawer, "exportBackup").divider)
         verify(!row(s.drawer, "exportMarkdown").divider)
+        verify(!row(s.drawer, "importMarkdown").divider)
         verify(row(s.drawer, "theme").divider)
         verify(!row(s.drawer, "displayLines").divider)
         compare(findChild(row(s.drawer, "checkUpdate"), "trailingText").text,
