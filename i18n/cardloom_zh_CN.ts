@@ -770,6 +770,8 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
     <message>
         <source>No tags yet</source>
         <translation>还没有标签</translation>
+    </message>
+    <message>
         <source>Import Markdown files</source>
         <translation>导入 Markdown 文件</translation>
     </message>
