@@ -174,7 +174,11 @@ TestCase {
         const ids = drawer.controller.entries.ids()
         compare(ids.slice(-2), ["userAgreement", "privacy"])
         verify(ids.indexOf("privacyPolicy") < 0)
-        mouseClick(findChild(drawer.list, "settings_privacy"))
+        // The last row: below the fold of a short window now that the trash row is there too.
+        drawer.list.positionViewAtEnd()
+        const privacyRow = findChild(drawer.list, "settings_privacy")
+        tryVerify(() => privacyRow.mapToItem(drawer, 0, privacyRow.height).y <= drawer.height)
+        mouseClick(privacyRow)
         tryVerify(() => TestData.openedUrls().length > 0)
         compare(TestData.openedUrls(), [TestData.legalPages().privacy])
 
