@@ -174,10 +174,10 @@ TestCase {
         const ids = drawer.controller.entries.ids()
         compare(ids.slice(-2), ["userAgreement", "privacy"])
         verify(ids.indexOf("privacyPolicy") < 0)
-        // The last row: below the fold of a short window now that the trash row is there too.
-        drawer.list.positionViewAtEnd()
-        const privacyRow = findChild(drawer.list, "settings_privacy")
-        tryVerify(() => privacyRow.mapToItem(drawer, 0, privacyRow.height).y <= drawer.height)
+        // The last row: below the fold of a short window, scrolled into view first.
+        drawer.list.positionViewAtIndex(ids.indexOf("privacy"), ListView.Contain)
+        let privacyRow = null
+        tryVerify(() => (privacyRow = findChild(drawer.list, "settings_privacy")) !== null)
         mouseClick(privacyRow)
         tryVerify(() => TestData.openedUrls().length > 0)
         compare(TestData.openedUrls(), [TestData.legalPages().privacy])

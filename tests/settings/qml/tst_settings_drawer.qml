@@ -50,9 +50,13 @@ TestCase {
         return { app: app, drawer: drawer, stack: findChild(app, "navigationStack") }
     }
 
+    // The row, scrolled into view first: the last rows are below the fold of a short window.
     function row(drawer, id) {
-        const r = findChild(drawer.list, "settings_" + id)
-        verify(r, "no row " + id)
+        const index = drawer.controller.entries.ids().indexOf(id)
+        verify(index >= 0, "no row " + id)
+        drawer.list.positionViewAtIndex(index, ListView.Contain)
+        let r = null
+        tryVerify(() => (r = findChild(drawer.list, "settings_" + id)) !== null, 2000, "no row " + id)
         return r
     }
 
