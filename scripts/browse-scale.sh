@@ -2,14 +2,4 @@
 # Times the browsing screens on a large collection in a real window under a virtual X server:
 # scripts/browse-scale.sh DB (for example one made with `cardloom-cli generate --cards 100000`).
 # Uses the Release build (build-release/).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-db=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-build=$root/build-release
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tst_browse_screens >/dev/null
-SCALE_DB="$db" xvfb-run -a -s '-screen 0 1600x1000x24' \
-  "$build/tests/browse/tst_browse_screens" -input "$root/tests/browse/shots/tst_browse_scale.qml" \
-  2>&1 | grep -E "SCALE|^FAIL|Totals" | sed 's/^QDEBUG : [^ ]* qml: //'
+exec "$(dirname "$0")/quick-scale.sh" browse tst_browse_screens tst_browse_scale "$1"
