@@ -60,11 +60,7 @@ void registerAppRoutes() {
                               return controller;
                           });
     // After a Markdown import: a copy to the cloud, when backup is on.
-    ImportMarkdown::setAfterImport([] {
-        if (SyncService* sync = CloudBackup::instance()->service()) {
-            sync->requestBackup();
-        }
-    });
+    ImportMarkdown::setAfterImport(requestCloudBackup);
     registerBrowseRoutes();
     // The privacy policy, shown in the app.
     Router::registerRoute(QStringLiteral("/privacy_policy"),
