@@ -140,8 +140,14 @@ TestCase {
         tryVerify(() => grid && grid.count === 121)
         grid.contentY = 3000
         grid.forceLayout()
-        wait(50)
-        const before = grid.contentY
+        // Tiles that come into view measure their text on the next frames; take the
+        // position once it has stopped moving.
+        let before = -1
+        tryVerify(() => {
+            const settled = grid.contentY === before
+            before = grid.contentY
+            return settled
+        })
         TestData.editCard(idOf("kid 50"), "edited elsewhere")
         TestData.addCard("kid new", "", ["Big"])
         tryCompare(screen.controller, "count", 122)
