@@ -808,6 +808,10 @@ Nothing in the file was changed. If you have a backup of your cards, restoring i
         <translation>正在取消</translation>
     </message>
     <message>
+        <source>Listing files: @n</source>
+        <translation>正在列出文件：@n</translation>
+    </message>
+    <message>
         <source>Import finished</source>
         <translation>导入完成</translation>
     </message>

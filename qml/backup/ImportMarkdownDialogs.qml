@@ -150,9 +150,10 @@ Item {
             Label {
                 objectName: "importCount"
                 Layout.alignment: Qt.AlignRight
-                // Nothing until the files are listed.
+                // While a large folder is listed, how many files were found so far.
                 text: importer.cancelling ? Tr.t("Cancelling")
                                           : importer.total > 0 ? importer.done + " / " + importer.total
+                                          : importer.found > 0 ? Tr.t("Listing files: @n", { n: importer.found })
                                                                : " "
                 color: Theme.secondaryTextColor
             }

@@ -1,10 +1,24 @@
 #include "backup/FolderSource.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+namespace {
+
+// How many entries of a folder are listed between two looks at the observer.
+constexpr qsizetype kObserveEvery = 32;
+
+[[noreturn]] void unreadable(const QFile& file) {
+    throw MarkdownImportError(
+        QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")),
+        file.errorString());
+}
+
+}  // namespace
 
 // Entries are named relative to the folder's absolute path, so that a relative `root` names them
 // the same way.
@@ -13,7 +27,7 @@ FolderSource::FolderSource(QString root) : m_root(QFileInfo(root).absoluteFilePa
 FolderSource::FolderSource(QString root, QString name)
     : m_root(QFileInfo(root).absoluteFilePath()), m_only(std::move(name)) {}
 
-QList<SourceEntry> FolderSource::entries() {
+QList<SourceEntry> FolderSource::entries(const ListingObserver& observer) {
     QList<SourceEntry> found;
     if (!m_only.isEmpty()) {
         const QFileInfo info(QDir(m_root).filePath(m_only));
@@ -23,13 +37,25 @@ QList<SourceEntry> FolderSource::entries() {
                       .modified = info.lastModified()});
         return found;
     }
-    const QDir root(m_root);
+    // The walk lists each folder as the system gives its entries (sorting is done once, at the
+    // end) and asks for each file's size and times with the one status call that finds them.
+    const qsizetype prefix = m_root.endsWith(u'/') ? m_root.size() : m_root.size() + 1;
     QStringList folders{m_root};
+    qsizetype seen = 0;
+    const auto observe = [&] {
+        if (observer && observer(found.size())) {
+            throw MarkdownImportCancelled();
+        }
+    };
     while (!folders.isEmpty()) {
-        const QDir folder(folders.takeLast());
-        const QFileInfoList infos =
-            folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& info : infos) {
+        observe();
+        QDirIterator it(folders.takeLast(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            if (++seen % kObserveEvery == 0) {
+                observe();
+            }
+            const QFileInfo info = it.fileInfo();
             if (info.fileName().startsWith(u'.')) {
                 continue;
             }
@@ -40,37 +66,52 @@ QList<SourceEntry> FolderSource::entries() {
                 continue;
             }
             SourceEntry entry;
-            entry.path = root.relativeFilePath(info.filePath());
+            entry.path = info.filePath().mid(prefix);
             entry.size = info.size();
             entry.created = info.birthTime();
             entry.modified = info.lastModified();
-            found.append(entry);
+            found.append(std::move(entry));
         }
     }
+    observe();
     std::sort(found.begin(), found.end(),
               [](const SourceEntry& a, const SourceEntry& b) { return a.path < b.path; });
     return found;
 }
 
 QByteArray FolderSource::read(const SourceEntry& entry, qint64 limit) {
-    QFile file(QDir(m_root).filePath(entry.path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw MarkdownImportError(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")),
-            file.errorString());
+    QFile file(m_root + u'/' + entry.path);
+    // Unbuffered: the bytes go from the system straight into the one array sized for the file.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        unreadable(file);
     }
-    if (file.size() > limit) {
+    const qint64 size = file.size();
+    if (size > limit) {
         throw MarkdownImportError::tooLarge(limit);
     }
-    // The size may have grown since it was listed: never more than the limit is read.
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit) {
+    // The file may have grown since it was listed: never more than the limit is read. One byte
+    // more than its size tells whether it has.
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > limit) {
+                throw MarkdownImportError::tooLarge(limit);
+            }
+            bytes.resize(qsizetype(std::min<qint64>(got * 2, limit + 1)));
+        }
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            unreadable(file);
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    if (got > limit) {
         throw MarkdownImportError::tooLarge(limit);
     }
-    if (file.error() != QFileDevice::NoError) {
-        throw MarkdownImportError(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")),
-            file.errorString());
-    }
+    bytes.truncate(qsizetype(got));
     return bytes;
 }

@@ -13,7 +13,7 @@ public:
     // The one file `name` of the folder `root`.
     FolderSource(QString root, QString name);
 
-    QList<SourceEntry> entries() override;
+    QList<SourceEntry> entries(const ListingObserver& observer = {}) override;
     QByteArray read(const SourceEntry& entry, qint64 limit) override;
 
 private:

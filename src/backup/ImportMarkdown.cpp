@@ -56,6 +56,7 @@ void ImportMarkdown::startPath(const QString& path) {
     m_running = true;
     m_done = 0;
     m_total = 0;
+    m_found = 0;
     emit runningChanged();
     emit progressChanged();
 
@@ -73,7 +74,8 @@ void ImportMarkdown::startPath(const QString& path) {
                                           shared->done = done;
                                           shared->total = all;
                                       },
-                                      [&shared] { return bool(shared->cancel); });
+                                      [&shared] { return bool(shared->cancel); },
+                                      [&shared](qsizetype found) { shared->found = found; });
             shared->outcome = QStringLiteral("imported");
         } catch (const MarkdownImportCancelled&) {
             shared->outcome = QStringLiteral("cancelled");
@@ -103,9 +105,11 @@ void ImportMarkdown::cancel() {
 void ImportMarkdown::poll() {
     const int done = int(m_shared->done);
     const int total = int(m_shared->total);
-    if (done != m_done || total != m_total) {
+    const int found = int(m_shared->found);
+    if (done != m_done || total != m_total || found != m_found) {
         m_done = done;
         m_total = total;
+        m_found = found;
         emit progressChanged();
     }
 }

@@ -26,6 +26,8 @@ class ImportMarkdown : public QObject {
     Q_PROPERTY(bool cancelling READ cancelling NOTIFY runningChanged)
     Q_PROPERTY(int done READ done NOTIFY progressChanged)
     Q_PROPERTY(int total READ total NOTIFY progressChanged)
+    // Files found so far while the source is listed (total is 0 until the listing ends).
+    Q_PROPERTY(int found READ found NOTIFY progressChanged)
     Q_PROPERTY(QString source READ source NOTIFY runningChanged)
     // How the last import ended: "" (none yet), "imported", "cancelled" or "failed".
     Q_PROPERTY(QString outcome READ outcome NOTIFY finished)
@@ -40,6 +42,7 @@ public:
     bool cancelling() const { return m_running && m_shared && m_shared->cancel; }
     int done() const { return m_done; }
     int total() const { return m_total; }
+    int found() const { return m_found; }
     QString source() const { return m_source; }
     QString outcome() const { return m_outcome; }
     QString summaryTitle() const { return m_summaryTitle; }
@@ -68,6 +71,7 @@ private:
     struct Shared {
         std::atomic<qsizetype> done{0};
         std::atomic<qsizetype> total{0};
+        std::atomic<qsizetype> found{0};
         std::atomic<bool> cancel{false};
         // Set by the worker before it ends, read after.
         QString outcome;
@@ -83,6 +87,7 @@ private:
     bool m_running = false;
     int m_done = 0;
     int m_total = 0;
+    int m_found = 0;
     QString m_source;
     QString m_outcome;
     QString m_summaryTitle;

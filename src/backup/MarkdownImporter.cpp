@@ -287,14 +287,19 @@ bool MarkdownImporter::isMarkdownName(const QString& path) {
 }
 
 ImportSummary MarkdownImporter::importPath(const QString& path, const Progress& progress,
-                                           const Cancelled& cancelled) {
+                                           const Cancelled& cancelled, const Listing& listing) {
     const std::unique_ptr<MarkdownSource> source = MarkdownSource::open(path);
-    return importFrom(*source, progress, cancelled);
+    return importFrom(*source, progress, cancelled, listing);
 }
 
 ImportSummary MarkdownImporter::importFrom(MarkdownSource& source, const Progress& progress,
-                                           const Cancelled& cancelled) {
-    const QList<SourceEntry> entries = source.entries();
+                                           const Cancelled& cancelled, const Listing& listing) {
+    const QList<SourceEntry> entries = source.entries([&](qsizetype found) {
+        if (listing) {
+            listing(found);
+        }
+        return cancelled && cancelled();
+    });
     const ImportLimits& limits = m_options.limits;
     qint64 claimed = 0;
     qsizetype markdown = 0;

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 class MyDatabase;
@@ -20,12 +19,6 @@ struct MarkdownImportOptions {
     // left in the text, and listed.
     bool createMissing = false;
     ImportLimits limits;
-};
-
-// The import was cancelled: nothing was kept.
-class MarkdownImportCancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "The import was cancelled"; }
 };
 
 // Brings a folder or a ZIP archive of Markdown notes in as cards (see MarkdownNote for the
@@ -43,17 +36,21 @@ class MarkdownImporter {
 public:
     // Files done and files in all; called on the importing thread.
     using Progress = std::function<void(qsizetype done, qsizetype all)>;
-    // Asked before each file; true stops the import (MarkdownImportCancelled).
+    // Asked before each file, and now and then while the source is listed; true stops the
+    // import (MarkdownImportCancelled).
     using Cancelled = std::function<bool()>;
+    // Files found so far while the source is listed, before any is read; called on the
+    // importing thread.
+    using Listing = std::function<void(qsizetype found)>;
 
     explicit MarkdownImporter(MyDatabase& database, MarkdownImportOptions options = {});
 
     // Raises MarkdownImportError (a source that cannot be read or is refused, no Markdown file
     // at all), MarkdownImportCancelled, or a store failure; in each case nothing was written.
     ImportSummary importFrom(MarkdownSource& source, const Progress& progress = {},
-                             const Cancelled& cancelled = {});
+                             const Cancelled& cancelled = {}, const Listing& listing = {});
     ImportSummary importPath(const QString& path, const Progress& progress = {},
-                             const Cancelled& cancelled = {});
+                             const Cancelled& cancelled = {}, const Listing& listing = {});
 
     static bool isMarkdownName(const QString& path);
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -25,6 +27,12 @@ public:
 private:
     QString m_key;
     QString m_detail;
+};
+
+// The import was cancelled: nothing was kept.
+class MarkdownImportCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "The import was cancelled"; }
 };
 
 // How much one import reads at most.
@@ -55,8 +63,13 @@ class MarkdownSource {
 public:
     virtual ~MarkdownSource() = default;
 
-    // Every file, sorted by path. Raises MarkdownImportError.
-    virtual QList<SourceEntry> entries() = 0;
+    // Told now and then, while the files are listed, how many were found so far; true stops
+    // the listing with MarkdownImportCancelled. A folder of many thousand files takes a while.
+    using ListingObserver = std::function<bool(qsizetype found)>;
+
+    // Every file, sorted by path. Raises MarkdownImportError, or MarkdownImportCancelled when
+    // `observer` asks to stop.
+    virtual QList<SourceEntry> entries(const ListingObserver& observer = {}) = 0;
     // The bytes of one entry, at most `limit` of them: a file that has more raises
     // MarkdownImportError::tooLarge. Other failures raise MarkdownImportError too.
     virtual QByteArray read(const SourceEntry& entry, qint64 limit) = 0;

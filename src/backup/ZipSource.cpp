@@ -84,10 +84,13 @@ bool ZipSource::isSafeName(const QString& name) {
                         [](const QString& part) { return part == QLatin1String(".."); });
 }
 
-QList<SourceEntry> ZipSource::entries() {
+QList<SourceEntry> ZipSource::entries(const ListingObserver& observer) {
     QList<SourceEntry> found;
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
+        if (i % 256 == 0 && observer && observer(found.size())) {
+            throw MarkdownImportCancelled();
+        }
         zip_stat_t stat;
         if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &stat) != 0 ||
             !(stat.valid & ZIP_STAT_NAME)) {

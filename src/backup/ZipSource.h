@@ -20,7 +20,7 @@ public:
     ZipSource(const ZipSource&) = delete;
     ZipSource& operator=(const ZipSource&) = delete;
 
-    QList<SourceEntry> entries() override;
+    QList<SourceEntry> entries(const ListingObserver& observer = {}) override;
     QByteArray read(const SourceEntry& entry, qint64 limit) override;
     bool isArchive() const override { return true; }
 

@@ -411,6 +411,48 @@ private slots:
         QCOMPARE(tableRows(file), before);
     }
 
+    // A large source takes a while to list: a cancel then stops the listing itself, before any
+    // file is read.
+    void cancelWhileListingKeepsNothing_data() {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("folder with sub-folders") << false;
+        QTest::newRow("ZIP archive") << true;
+    }
+    void cancelWhileListingKeepsNothing() {
+        QFETCH(bool, archive);
+        constexpr int kFiles = 900;
+        QList<std::pair<QByteArray, QByteArray>> files;
+        for (int i = 0; i < kFiles; ++i) {
+            files.append({"f" + QByteArray::number(i % 3) + "/note" + QByteArray::number(i) + ".md",
+                          "# Note " + QByteArray::number(i) + "\nbody"});
+        }
+        QString source = fresh(archive ? "many.zip" : "many");
+        if (archive) {
+            writeZip(source, files);
+        } else {
+            for (const auto& [name, bytes] : files) {
+                writeInFolder(source + "/" + QString::fromUtf8(name), bytes);
+            }
+        }
+        const QString file = fresh("target.db");
+        {
+            const auto target = open(file);
+            fillCollection(*target, "Kept");
+        }
+        const auto before = tableRows(file);
+        const auto target = open(file);
+        qsizetype found = -1;
+        bool read = false;
+        QVERIFY_THROWS_EXCEPTION(
+            MarkdownImportCancelled,
+            MarkdownImporter(*target).importPath(
+                source, [&](qsizetype, qsizetype) { read = true; }, [&] { return found >= 200; },
+                [&](qsizetype listed) { found = listed; }));
+        QVERIFY2(found >= 200 && found < kFiles, qPrintable(QString::number(found)));
+        QVERIFY(!read);
+        QCOMPARE(tableRows(file), before);
+    }
+
     void badInput_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");      // the whole import refused with this
