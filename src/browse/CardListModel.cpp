@@ -44,7 +44,7 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
         case BacklinkCountRole:
             return static_cast<int>(card.referenced.size());
         case ContentLengthRole:
-            return static_cast<int>(CardSorter::utf16Length(card.content.utf8()));
+            return static_cast<int>(card.content.utf16Size());
     }
     return {};
 }

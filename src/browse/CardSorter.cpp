@@ -5,10 +5,6 @@
 #include <QString>
 #include <QTime>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -133,6 +129,77 @@ std::vector<qint64> keysOf(const QList<MetaCard>& cards, Key key) {
     return keys;
 }
 
+// The sizes of one relation list of each card. A list's size lies in its own block on the heap,
+// one block per card in no useful order: the blocks a few cards ahead are asked for early, so
+// the walk waits on memory for many of them at once instead of for each in turn.
+std::vector<qint64> countKeys(const QList<MetaCard>& cards, CardLinks MetaCard::*list) {
+    constexpr qsizetype kAhead = 16;
+    const qsizetype n = cards.size();
+    const MetaCard* data = cards.constData();
+    std::vector<qint64> keys(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < std::min(kAhead, n); ++i) {
+        (data[i].*list).prefetch();
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            (data[i + kAhead].*list).prefetch();
+        }
+        keys[size_t(i)] = qint64((data[i].*list).size());
+    }
+    return keys;
+}
+
+// Sorts integers in place: nothing to do for integers in order already (edit times often come so);
+// a comparison sort for a few; otherwise a radix sort of 11-bit digits over the bits the
+// integers use, least significant digit first, skipping digits they all share: a few passes
+// over the array instead of the many rounds of comparisons.
+void sortIntegers(std::vector<quint64>& values) {
+    const size_t n = values.size();
+    if (n < 2) {
+        return;
+    }
+    size_t descents = 0;
+    quint64 all = 0;
+    for (size_t i = 0; i < n; ++i) {
+        all |= values[i];
+        descents += i > 0 && values[i] < values[i - 1];
+    }
+    if (descents == 0) {
+        return;
+    }
+    if (n < 256) {
+        std::sort(values.begin(), values.end());
+        return;
+    }
+    constexpr int kDigitBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kDigitBits;
+    const int digits = (std::bit_width(all) + kDigitBits - 1) / kDigitBits;
+    std::vector<quint32> counts(size_t(digits) * kBuckets, 0);
+    for (quint64 value : values) {
+        for (int d = 0; d < digits; ++d) {
+            ++counts[size_t(d) * kBuckets + size_t((value >> (d * kDigitBits)) & (kBuckets - 1))];
+        }
+    }
+    std::vector<quint64> other(n);
+    for (int d = 0; d < digits; ++d) {
+        quint32* count = counts.data() + size_t(d) * kBuckets;
+        const int shift = d * kDigitBits;
+        if (count[(values[0] >> shift) & (kBuckets - 1)] == n) {
+            continue;  // every key has this digit
+        }
+        quint32 start = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const quint32 c = count[b];
+            count[b] = start;
+            start += c;
+        }
+        for (quint64 value : values) {
+            other[count[(value >> shift) & (kBuckets - 1)]++] = value;
+        }
+        values.swap(other);
+    }
+}
+
 // The positions of the cards in the order of their keys. Where the keys' spread leaves room,
 // key and position are packed into one integer, so the sort is a sort of plain integers;
 // positions break ties, which keeps cards with equal keys in their relative order.
@@ -167,7 +234,7 @@ std::vector<quint32> orderByKeys(const std::vector<qint64>& keys, bool ascending
             const quint64 k = ascending ? quint64(keys[i]) - low : high - quint64(keys[i]);
             packed[i] = (k << bits) | i;
         }
-        std::sort(packed.begin(), packed.end());
+        sortIntegers(packed);
         const quint64 mask = (quint64(1) << bits) - 1;
         for (size_t i = 0; i < n; ++i) {
             order[i] = quint32(packed[i] & mask);
@@ -202,7 +269,12 @@ std::vector<quint32> orderById(const QList<MetaCard>& cards) {
     const int units = (64 - bits) / 7;
     std::vector<quint64> packed(n);
     bool ascii = true;
+    // Each id's text lies on the heap: those a few cards ahead are asked for early.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n && ascii; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(cards[qsizetype(i + kAhead)].id.constData());
+        }
         const QString& id = cards[qsizetype(i)].id;
         const QChar* text = id.constData();
         const qsizetype length = id.size();
@@ -222,7 +294,7 @@ std::vector<quint32> orderById(const QList<MetaCard>& cards) {
         std::sort(order.begin(), order.end(), byWholeId);
         return order;
     }
-    std::sort(packed.begin(), packed.end());
+    sortIntegers(packed);
     const quint64 mask = (quint64(1) << bits) - 1;
     for (size_t i = 0; i < n; ++i) {
         order[i] = quint32(packed[i] & mask);
@@ -240,89 +312,9 @@ std::vector<quint32> orderById(const QList<MetaCard>& cards) {
     return order;
 }
 
-// How many bytes of a text are at or above each UTF-8 boundary.
-struct ByteCounts {
-    qsizetype atLeast80 = 0;
-    qsizetype atLeastC0 = 0;
-    qsizetype atLeastE0 = 0;
-    qsizetype atLeastF0 = 0;
-    qsizetype atLeastF8 = 0;
-
-    void add(uchar b) {
-        atLeast80 += b >= 0x80;
-        atLeastC0 += b >= 0xC0;
-        atLeastE0 += b >= 0xE0;
-        atLeastF0 += b >= 0xF0;
-        atLeastF8 += b >= 0xF8;
-    }
-};
-
-#if defined(__SSE2__)
-// Counts 16 bytes at a time into byte-wide counters, emptied into `counts` before they can
-// overflow; returns how many bytes it took (a multiple of 16).
-qsizetype countWide(const uchar* bytes, qsizetype n, ByteCounts& counts) {
-    const __m128i flip = _mm_set1_epi8(char(0x80));
-    // b >= X as a signed comparison of b ^ 0x80 with (X ^ 0x80) - 1.
-    const __m128i above7F = _mm_set1_epi8(char(0x7F ^ 0x80));
-    const __m128i aboveBF = _mm_set1_epi8(char(0xBF ^ 0x80));
-    const __m128i aboveDF = _mm_set1_epi8(char(0xDF ^ 0x80));
-    const __m128i aboveEF = _mm_set1_epi8(char(0xEF ^ 0x80));
-    const __m128i aboveF7 = _mm_set1_epi8(char(0xF7 ^ 0x80));
-    const __m128i zero = _mm_setzero_si128();
-    const auto total = [&](__m128i counters) {
-        const __m128i sums = _mm_sad_epu8(counters, zero);
-        return qsizetype(_mm_cvtsi128_si32(sums)) + qsizetype(_mm_extract_epi16(sums, 4));
-    };
-    qsizetype i = 0;
-    while (n - i >= 16) {
-        __m128i c80 = zero, cC0 = zero, cE0 = zero, cF0 = zero, cF8 = zero;
-        const qsizetype end = i + std::min<qsizetype>(255, (n - i) / 16) * 16;
-        for (; i < end; i += 16) {
-            const __m128i v =
-                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), flip);
-            // A true comparison is -1: subtracting it counts one.
-            c80 = _mm_sub_epi8(c80, _mm_cmpgt_epi8(v, above7F));
-            cC0 = _mm_sub_epi8(cC0, _mm_cmpgt_epi8(v, aboveBF));
-            cE0 = _mm_sub_epi8(cE0, _mm_cmpgt_epi8(v, aboveDF));
-            cF0 = _mm_sub_epi8(cF0, _mm_cmpgt_epi8(v, aboveEF));
-            cF8 = _mm_sub_epi8(cF8, _mm_cmpgt_epi8(v, aboveF7));
-        }
-        counts.atLeast80 += total(c80);
-        counts.atLeastC0 += total(cC0);
-        counts.atLeastE0 += total(cE0);
-        counts.atLeastF0 += total(cF0);
-        counts.atLeastF8 += total(cF8);
-    }
-    return i;
-}
-#endif
-
 }  // namespace
 
 namespace CardSorter {
-
-qsizetype utf16Length(const QByteArray& utf8) {
-    // Valid UTF-8 has one code unit per byte that does not continue a sequence, and two for a
-    // four-byte sequence. Counting the bytes at or above 0x80, 0xC0, 0xE0, 0xF0 and 0xF8 gives
-    // both, and tells whether the lead bytes announce exactly the continuation bytes there are;
-    // when not, the text is decoded as it would be shown.
-    const auto* bytes = reinterpret_cast<const uchar*>(utf8.constData());
-    const qsizetype n = utf8.size();
-    ByteCounts counts;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    i = countWide(bytes, n, counts);
-#endif
-    for (; i < n; ++i) {
-        counts.add(bytes[i]);
-    }
-    const qsizetype continuation = counts.atLeast80 - counts.atLeastC0;
-    const qsizetype announced = counts.atLeastC0 + counts.atLeastE0 + counts.atLeastF0;
-    if (counts.atLeastF8 == 0 && continuation == announced) {
-        return n - continuation + counts.atLeastF0;
-    }
-    return QString::fromUtf8(utf8).size();
-}
 
 std::vector<qint64> sortKeys(const QList<MetaCard>& cards, CardSortMode mode) {
     switch (mode) {
@@ -333,29 +325,15 @@ std::vector<qint64> sortKeys(const QList<MetaCard>& cards, CardSortMode mode) {
         case CardSortMode::updatedAt:
             return timeKeys(cards, false);
         case CardSortMode::childCount:
-            return keysOf(cards, [](const MetaCard& c) { return qint64(c.to.size()); });
+            return countKeys(cards, &MetaCard::to);
         case CardSortMode::parentCount:
-            return keysOf(cards, [](const MetaCard& c) { return qint64(c.from.size()); });
+            return countKeys(cards, &MetaCard::from);
         case CardSortMode::backlinkCount:
-            return keysOf(cards, [](const MetaCard& c) { return qint64(c.referenced.size()); });
+            return countKeys(cards, &MetaCard::referenced);
         case CardSortMode::linkCount:
-            return keysOf(cards, [](const MetaCard& c) { return qint64(c.references.size()); });
-        case CardSortMode::contentLength: {
-            // Bodies lie scattered on the heap: the start of the next few is asked for early.
-            std::vector<qint64> keys;
-            keys.reserve(size_t(cards.size()));
-            constexpr qsizetype kAhead = 4;
-            for (qsizetype i = 0; i < cards.size(); ++i) {
-                if (i + kAhead < cards.size()) {
-                    const QByteArray& ahead = cards[i + kAhead].content.utf8();
-                    for (qsizetype at = 0; at < std::min<qsizetype>(ahead.size(), 512); at += 64) {
-                        __builtin_prefetch(ahead.constData() + at);
-                    }
-                }
-                keys.push_back(qint64(utf16Length(cards[i].content.utf8())));
-            }
-            return keys;
-        }
+            return countKeys(cards, &MetaCard::references);
+        case CardSortMode::contentLength:
+            return keysOf(cards, [](const MetaCard& c) { return qint64(c.content.utf16Size()); });
     }
     return {};
 }
@@ -432,6 +410,15 @@ void applyOrder(QList<MetaCard>& cards, const std::vector<quint32>& order) {
             continue;
         }
         std::memcpy(held, bytes(data + start), sizeof(MetaCard));
+        // A second walk runs a few steps ahead along the cycle and asks for the cards it meets,
+        // so that many are on their way from memory while one moves (past the cycle's end it
+        // goes round again, harmlessly).
+        constexpr int kAhead = 8;
+        quint32 ahead = order[size_t(start)];
+        for (int step = 0; step < kAhead; ++step) {
+            prefetch(ahead);
+            ahead = order[ahead];
+        }
         qsizetype to = start;
         for (;;) {
             placed[size_t(to)] = true;
@@ -440,9 +427,8 @@ void applyOrder(QList<MetaCard>& cards, const std::vector<quint32>& order) {
                 std::memcpy(bytes(data + to), held, sizeof(MetaCard));
                 break;
             }
-            // The cards two and three steps along the cycle, read while this one moves.
-            const quint32 next = order[from];
-            prefetch(order[next]);
+            prefetch(ahead);
+            ahead = order[ahead];
             std::memcpy(bytes(data + to), bytes(data + from), sizeof(MetaCard));
             to = from;
         }

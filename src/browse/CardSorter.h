@@ -40,9 +40,6 @@ std::vector<quint32> shuffledOrder(const QList<MetaCard>& cards, quint64 seed);
 // The cards of `cards` at the positions `order`, in that order (copies sharing their data).
 QList<MetaCard> inOrder(const QList<MetaCard>& cards, const std::vector<quint32>& order);
 
-// Length of a UTF-8 text in UTF-16 code units, as QString::fromUtf8 would decode it.
-qsizetype utf16Length(const QByteArray& utf8);
-
 // Reorders `cards` so that position i holds the card that was at `order[i]`; `order` must be a
 // permutation of the positions.
 void applyOrder(QList<MetaCard>& cards, const std::vector<quint32>& order);

@@ -137,7 +137,9 @@ private slots:
     }
     void contentLengthCountsUtf16CodeUnits() {
         QFETCH(QString, body);
-        QCOMPARE(CardSorter::utf16Length(body.toUtf8()), body.size());
+        QCOMPARE(Utf8Text::utf16Length(body.toUtf8()), body.size());
+        QCOMPARE(Utf8Text(body).utf16Size(), body.size());
+        QCOMPARE(Utf8Text::fromUtf8(body.toUtf8()).utf16Size(), body.size());
     }
 
     void contentLengthOfInvalidUtf8ReadsAsShown_data() {
@@ -151,7 +153,7 @@ private slots:
     }
     void contentLengthOfInvalidUtf8ReadsAsShown() {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(CardSorter::utf16Length(bytes), QString::fromUtf8(bytes).size());
+        QCOMPARE(Utf8Text::fromUtf8(bytes).utf16Size(), QString::fromUtf8(bytes).size());
     }
 
     void timesSortByInstantAcrossAClockChange() {
@@ -189,30 +191,60 @@ private slots:
         tzset();
     }
 
+    // Enough cards for the counting, the radix and the comparison sorts, with many equal keys:
+    // the order must be that of a stable sort of the plain keys.
+    void manyCardsSortLikeAPlainSort_data() {
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<CardSortMode>("mode");
+        QTest::newRow("scattered times") << "scattered" << CardSortMode::createdAt;
+        QTest::newRow("times in order") << "ordered" << CardSortMode::createdAt;
+        QTest::newRow("times nearly in order") << "nearly" << CardSortMode::createdAt;
+        QTest::newRow("times in reverse order") << "reversed" << CardSortMode::createdAt;
+        QTest::newRow("times far apart") << "far" << CardSortMode::createdAt;
+        QTest::newRow("body lengths") << "scattered" << CardSortMode::contentLength;
+        QTest::newRow("link counts") << "scattered" << CardSortMode::linkCount;
+    }
     void manyCardsSortLikeAPlainSort() {
-        // Enough cards for the packed and the counting sorts, with many equal keys.
+        QFETCH(QString, times);
+        QFETCH(CardSortMode, mode);
+        constexpr int kCards = 3000;
         QList<MetaCard> cards;
+        std::vector<qint64> keys;
         ShuffleRandom random(5);
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < kCards; ++i) {
             MetaCard card{.id = QString::number(i), .title = QString::number(i)};
-            card.createdAt =
-                QDateTime::fromSecsSinceEpoch(1700000000 + qint64(random.bounded(1000)));
+            // Seconds, so that cards share times.
+            qint64 second = qint64(random.bounded(1000));
+            if (times == "ordered" || times == "nearly") {
+                second = i / 3;
+            } else if (times == "reversed") {
+                second = (kCards - i) / 3;
+            } else if (times == "far") {
+                second = qint64(random.bounded(4)) * 3000000000LL - 6000000000LL;
+            }
+            if (times == "nearly" && i % 100 == 7) {
+                second = qint64(random.bounded(1000));
+            }
+            card.createdAt = QDateTime::fromSecsSinceEpoch(1700000000 + second);
             card.content = QString(int(random.bounded(50)), QChar(u'é'));
+            for (int link = int(random.bounded(4)); link > 0; --link) {
+                card.references.append(MetaCardReference(QString::number(link), "x"));
+            }
             cards.append(card);
+            keys.push_back(mode == CardSortMode::createdAt ? card.createdAt->toMSecsSinceEpoch()
+                           : mode == CardSortMode::contentLength ? card.content.toString().size()
+                                                                 : card.references.size());
         }
-        for (CardSortMode mode : {CardSortMode::createdAt, CardSortMode::contentLength}) {
-            for (bool ascending : {false, true}) {
-                const std::vector<qint64> keys = CardSorter::sortKeys(cards, mode);
-                std::vector<int> expected(cards.size());
-                std::iota(expected.begin(), expected.end(), 0);
-                std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-                    return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
-                });
-                QList<MetaCard> sorted = cards;
-                CardSorter::sortCards(sorted, mode, ascending);
-                for (int i = 0; i < sorted.size(); ++i) {
-                    QCOMPARE(sorted[i].id, cards[expected[i]].id);
-                }
+        for (bool ascending : {false, true}) {
+            std::vector<int> expected(cards.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
+            });
+            QList<MetaCard> sorted = cards;
+            CardSorter::sortCards(sorted, mode, ascending);
+            for (int i = 0; i < sorted.size(); ++i) {
+                QCOMPARE(sorted[i].id, cards[expected[i]].id);
             }
         }
     }
