@@ -5,6 +5,12 @@
 // made outside the timing; "order only" is the same ordering without moving the cards (the
 // positions in order, which the list screens copy the cards by). Times are the thread's CPU time,
 // median of several rounds.
+//
+// That floor neither reads the keys out of the cards nor moves a card, and where the keys come
+// nearly in order already (edit times) it sorts a nearly sorted array. A second, fairer floor is
+// printed next to it: the same work done on plain structs of a card's size with the key inline
+// (read each key into an array with its position, std::sort that, and for the sorts that move
+// cards, copy the structs into that order).
 
 #include "GeneratedCollection.h"
 #include "browse/CardSorter.h"
@@ -59,9 +65,41 @@ double measure(const std::function<void()>& prepare, const std::function<void()>
     return median(times);
 }
 
-void report(const char* name, double seconds, double floor) {
-    std::printf("%-36s %8.2f ms   floor %8.2f ms   ratio %.2fx\n", name, seconds * 1e3, floor * 1e3,
-                seconds / floor);
+void report(const char* name, double seconds, double floor, double fair) {
+    std::printf(
+        "%-36s %8.2f ms   floor %8.2f ms   ratio %.2fx   fair floor %8.2f ms   ratio %.2fx\n", name,
+        seconds * 1e3, floor * 1e3, seconds / floor, fair * 1e3, seconds / fair);
+}
+
+// A card as a plain struct of the same size with its key inline.
+struct PlainCard {
+    qint64 key;
+    char rest[sizeof(MetaCard) - sizeof(qint64)];
+};
+
+std::vector<PlainCard> plainCards(const std::vector<qint64>& keys) {
+    std::vector<PlainCard> plain(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        plain[i].key = keys[i];
+        plain[i].rest[0] = char(i);
+    }
+    return plain;
+}
+
+// The fair floor's work: the keys read with their positions and sorted (ties by position), then,
+// when `moved` is given, the structs copied into that order.
+void sortPlain(const std::vector<PlainCard>& plain, bool ascending, std::vector<PlainCard>* moved) {
+    std::vector<std::pair<qint64, quint32>> keyed(plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        keyed[i] = {ascending ? plain[i].key : ~plain[i].key, quint32(i)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    if (moved) {
+        moved->resize(plain.size());
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            (*moved)[i] = plain[keyed[i].second];
+        }
+    }
 }
 
 }  // namespace
@@ -80,11 +118,13 @@ int main(int argc, char** argv) {
     };
     std::vector<qint64> keys;
     std::vector<qint64> keysCopy;
+    std::vector<PlainCard> moved;
     for (CardSortMode mode : CardSortModes::kAll) {
         if (mode == CardSortMode::random) {
             continue;
         }
         keys = CardSorter::sortKeys(cards, mode);
+        const std::vector<PlainCard> plain = plainCards(keys);
         for (bool ascending : {false, true}) {
             const double floor =
                 measure([&] { keysCopy = keys; },
@@ -95,12 +135,15 @@ int main(int argc, char** argv) {
                                 std::sort(keysCopy.begin(), keysCopy.end(), std::greater<>());
                             }
                         });
+            const double fairMoving =
+                measure([&] { moved.clear(); }, [&] { sortPlain(plain, ascending, &moved); });
+            const double fairOrder = measure([] {}, [&] { sortPlain(plain, ascending, nullptr); });
             const double ours =
                 measure(freshCopy, [&] { CardSorter::sortCards(work, mode, ascending); });
             const QByteArray name = (CardSortModes::name(mode) +
                                      (ascending ? QStringLiteral(" asc") : QStringLiteral(" desc")))
                                         .toUtf8();
-            report(name.constData(), ours, floor);
+            report(name.constData(), ours, floor, fairMoving);
             const double order = measure([] {},
                                          [&] {
                                              keysCopy.clear();
@@ -108,7 +151,7 @@ int main(int argc, char** argv) {
                                                  CardSorter::sortedOrder(cards, mode, ascending);
                                              keysCopy.push_back(positions.front());
                                          });
-            report((QByteArray("  order only, ") + name).constData(), order, floor);
+            report((QByteArray("  order only, ") + name).constData(), order, floor, fairOrder);
         }
     }
 
@@ -124,12 +167,17 @@ int main(int argc, char** argv) {
     std::vector<quint64> idKeysCopy;
     const double shuffleFloor = measure([&] { idKeysCopy = idKeys; },
                                         [&] { std::sort(idKeysCopy.begin(), idKeysCopy.end()); });
+    const std::vector<PlainCard> plainIds =
+        plainCards(std::vector<qint64>(idKeys.begin(), idKeys.end()));
+    const double shuffleFairMoving =
+        measure([&] { moved.clear(); }, [&] { sortPlain(plainIds, true, &moved); });
+    const double shuffleFairOrder = measure([] {}, [&] { sortPlain(plainIds, true, nullptr); });
     quint64 seed = 0;
     const double shuffle = measure(freshCopy, [&] { CardSorter::stableShuffle(work, seed++); });
-    report("stableShuffle", shuffle, shuffleFloor);
+    report("stableShuffle", shuffle, shuffleFloor, shuffleFairMoving);
     const double shuffleOrder =
         measure([] {}, [&] { idKeysCopy.assign(1, CardSorter::shuffledOrder(cards, seed++)[0]); });
-    report("  order only, stableShuffle", shuffleOrder, shuffleFloor);
+    report("  order only, stableShuffle", shuffleOrder, shuffleFloor, shuffleFairOrder);
 
     // Where the rest goes: moving the cards themselves into a scattered order.
     std::vector<quint32> scattered = CardSorter::shuffledOrder(cards, 1);
