@@ -136,7 +136,29 @@ void CardListModel::finished(bool complete) {
     emit listChanged(complete);
 }
 
+namespace {
+
+// Two versions of a card that share every text and list: nothing of it was touched since. Far
+// cheaper than comparing the texts, which for a body means reading all of it.
+bool sharesEverything(const MetaCard& a, const MetaCard& b) {
+    return a.id.constData() == b.id.constData() && a.title.constData() == b.title.constData() &&
+           a.content.utf8().constData() == b.content.utf8().constData() &&
+           a.tags.constData() == b.tags.constData() && a.from.isSharedWith(b.from) &&
+           a.to.isSharedWith(b.to) && a.references.isSharedWith(b.references) &&
+           a.referenced.isSharedWith(b.referenced) && a.updatedAt == b.updatedAt &&
+           a.createdAt == b.createdAt;
+}
+
+bool sameId(const MetaCard& a, const MetaCard& b) {
+    return a.id.constData() == b.id.constData() || a.id == b.id;
+}
+
+}  // namespace
+
 bool CardListModel::sameContent(const MetaCard& a, const MetaCard& b) {
+    if (sharesEverything(a, b)) {
+        return true;
+    }
     return a.id == b.id && a.updatedAt == b.updatedAt && a.createdAt == b.createdAt &&
            a.title == b.title && a.content == b.content && a.tags == b.tags && a.from == b.from &&
            a.to == b.to && a.references == b.references && a.referenced == b.referenced;
@@ -176,6 +198,32 @@ void CardListModel::setCards(const QList<MetaCard>& cards) {
             emit countChanged();
         }
         return;
+    }
+
+    // The same cards in the same order (a write to a few of them, or to none): the new list is
+    // taken whole, sharing its cards, and only the rows that show something else are announced.
+    // A large list then costs one pass of comparisons instead of a copy of each card.
+    if (cards.size() == m_cards.size()) {
+        QList<int> changedRows;
+        bool sameOrder = true;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            const MetaCard& shown = m_cards.at(i);
+            const MetaCard& card = cards.at(i);
+            if (!sameId(shown, card)) {
+                sameOrder = false;
+                break;
+            }
+            if (!sameContent(shown, card)) {
+                changedRows.append(int(i));
+            }
+        }
+        if (sameOrder) {
+            m_cards = cards;
+            for (int row : std::as_const(changedRows)) {
+                emit dataChanged(index(row), index(row));
+            }
+            return;
+        }
     }
 
     QSet<QString> wanted;

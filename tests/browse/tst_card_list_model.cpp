@@ -87,6 +87,32 @@ private slots:
         }
     }
 
+    // The store hands back the list it keeps, where untouched cards share all their data with
+    // the shown ones: each kind of edit to a card still shows as a change of its row alone.
+    void editsToASharedListChangeTheirRows() {
+        CardListModel model;
+        const QList<MetaCard> shown = cardsOf("abcdefgh");
+        model.setCards(shown);
+        QList<MetaCard> next = shown;
+        next[1].title = "retitled";
+        next[2].content = QString("edited");
+        next[3].tags.append("tag");
+        next[4].references.append(MetaCard{.id = "a", .title = "title a"});
+        next[5].updatedAt = QDateTime::fromSecsSinceEpoch(1700000000);
+        next[6].id = next[6].id;  // a shared id that is assigned again is no change
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setCards(next);
+        QList<int> rows;
+        for (const QList<QVariant>& signal : changed) {
+            rows.append(signal.at(0).toModelIndex().row());
+        }
+        QCOMPARE(rows, (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model.data(model.index(1), CardListModel::TitleRole).toString(), "retitled");
+        QCOMPARE(model.data(model.index(2), CardListModel::ContentRole).toString(), "edited");
+    }
+
     void relationChangeIsAChange() {
         CardListModel model;
         QList<MetaCard> cards = cardsOf("ab");
