@@ -12,6 +12,9 @@
 //                    such as draft writes included)
 //   idle CPU         share of one core used over 3 s without input, after typing
 //   RSS growth       resident memory after typing the keys less before, against the body size
+//   heap growth      the same for the blocks malloc has handed out (what is kept, without the
+//                    free memory the heap holds on to), and the resident growth once the heap
+//                    gave its free memory back
 // Goals for the large body: open <= 300 ms, keystroke p95 <= 16 ms, idle CPU about 0, RSS
 // growth <= 10 times the body.
 //   edit_bench [--keys N] [--size CHARACTERS]
@@ -47,6 +50,9 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +74,8 @@ struct Figures {
     double stallMs = 0;
     double idleCpu = 0;  // share of one core
     double rssGrowthBytes = 0;
+    double heapGrowthBytes = 0;     // of the blocks malloc holds for the program
+    double trimmedGrowthBytes = 0;  // RSS growth once the heap gave its free memory back
 };
 
 double residentBytes() {
@@ -80,6 +88,17 @@ double residentBytes() {
         std::fclose(f);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// The bytes of the blocks malloc has handed out and not had back (glibc; 0 elsewhere): set
+// beside the resident size, it tells memory kept from memory the heap keeps free.
+double heapInUseBytes() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+#else
+    return 0;
+#endif
 }
 
 double cpuSeconds() {
@@ -159,6 +178,7 @@ void typeInto(QQuickWindow* window, FrameCounter& counter, int keys, Figures& fi
     }
     spinFor(500);
     const double rssBefore = residentBytes();
+    const double heapBefore = heapInUseBytes();
     std::vector<double> latencies;
     std::vector<double> cpuTimes;
     StallWatch stall;
@@ -182,6 +202,9 @@ void typeInto(QQuickWindow* window, FrameCounter& counter, int keys, Figures& fi
     figures.keyCpuP95Ms = percentile(cpuTimes, 0.95);
     figures.stallMs = stall.longest;
     figures.rssGrowthBytes = residentBytes() - rssBefore;
+    figures.heapGrowthBytes = heapInUseBytes() - heapBefore;
+    HeapTuning::giveBackFreeMemory();
+    figures.trimmedGrowthBytes = residentBytes() - rssBefore;
 }
 
 double idleCpu() {
@@ -379,6 +402,10 @@ int main(int argc, char** argv) {
                  "goal about 0");
         printRow("RSS growth (MB)", large.rssGrowthBytes / 1e6, small.rssGrowthBytes / 1e6,
                  bare.rssGrowthBytes / 1e6, "MB", "");
+        printRow("heap in use growth", large.heapGrowthBytes / 1e6, small.heapGrowthBytes / 1e6,
+                 bare.heapGrowthBytes / 1e6, "MB", "");
+        printRow("RSS growth, heap trimmed", large.trimmedGrowthBytes / 1e6,
+                 small.trimmedGrowthBytes / 1e6, bare.trimmedGrowthBytes / 1e6, "MB", "");
         std::printf("  %-22s %9.1f x the body (bare TextArea %.1f x)  %s\n", "RSS growth",
                     large.rssGrowthBytes / bodyBytes, bare.rssGrowthBytes / bodyBytes,
                     length >= 200000 ? "goal <= 10 x" : "");

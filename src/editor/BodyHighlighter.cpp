@@ -493,6 +493,10 @@ void BodyHighlighter::formulaArrived(const FormulaRequest& request, const Formul
 
 void BodyHighlighter::highlightBlock(const QString& text) {
     const QTextBlock block = currentBlock();
+    if (m_highlighted.size() >= kHighlightedKept) {
+        // Nobody took them: the older half goes.
+        m_highlighted.remove(0, kHighlightedKept / 2);
+    }
     m_highlighted.append(block.blockNumber());
     auto* data = static_cast<BlockData*>(currentBlockUserData());
     const bool hadFormulas = data && !data->formulas.isEmpty();

@@ -95,7 +95,9 @@ public:
     // The device pixel ratio pictures are made for (the text area's window's, else 1).
     qreal devicePixelRatio() const;
 
-    // The paragraphs formatted since the last call (block numbers, in order, repeats kept).
+    // The paragraphs formatted since the last call (block numbers, in order, repeats kept), at
+    // most the last kHighlightedKept of them: nothing but a caller that asks drains the list.
+    static constexpr qsizetype kHighlightedKept = 4096;
     QList<int> takeHighlightedBlocks();
 
 signals:

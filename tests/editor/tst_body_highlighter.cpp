@@ -249,6 +249,26 @@ private slots:
         QCOMPARE(sorted(m_highlighter->takeHighlightedBlocks()), (QList<int>{1, 2}));
     }
 
+    // The record of formatted paragraphs is drained only by a caller that asks for it: in the
+    // app nobody does, so it must stay bounded however long the body is edited, and still hold
+    // the newest paragraphs.
+    void highlightedRecordStaysBounded() {
+        QString body;
+        for (int i = 0; i < 600; ++i) {
+            body += QStringLiteral("line *%1*\n").arg(i);
+        }
+        m_doc->setPlainText(body);
+        for (int round = 0; round < 10; ++round) {
+            m_highlighter->rehighlight();
+        }
+        QTextCursor cursor(m_doc->findBlockByNumber(599));
+        cursor.insertText(QStringLiteral("x"));
+        const QList<int> recorded = m_highlighter->takeHighlightedBlocks();
+        QVERIFY(recorded.size() <= BodyHighlighter::kHighlightedKept);
+        QCOMPARE(recorded.constLast(), 599);
+        QVERIFY(m_highlighter->takeHighlightedBlocks().isEmpty());
+    }
+
     // The mirror follows every kind of change a field makes (typing, deleting, pasting lines,
     // formats, replacing everything) and always reads as the document's plain text; a change
     // of formats only is told apart from one of the text.
