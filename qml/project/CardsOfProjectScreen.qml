@@ -161,9 +161,6 @@ Page {
             preventStealing: true
             onPressed: (mouse) => screen.startDrag(handle.rowIndex, handle.label,
                                                    mapToItem(list.contentItem, mouse.x, mouse.y))
-            onPositionChanged: (mouse) => screen.moveDrag(mapToItem(list.contentItem, mouse.x, mouse.y))
-            onReleased: screen.endDrag(true)
-            onCanceled: screen.endDrag(false)
         }
     }
 
@@ -248,12 +245,6 @@ Page {
                 onClicked: if (row.kind === "card") screen.controller.openCard(row.cardId)
                 onPressAndHold: (mouse) => screen.startDrag(row.index, row.name,
                                                             mapToItem(list.contentItem, mouse.x, mouse.y))
-                onPositionChanged: (mouse) => {
-                    if (screen.dragRow === row.index)
-                        screen.moveDrag(mapToItem(list.contentItem, mouse.x, mouse.y))
-                }
-                onReleased: if (screen.dragRow === row.index) screen.endDrag(true)
-                onCanceled: if (screen.dragRow === row.index) screen.endDrag(false)
             }
 
             Item {
@@ -446,6 +437,38 @@ Page {
                 text: screen.dragLabel
                 elide: Text.ElideRight
                 color: Theme.textColor
+            }
+        }
+    }
+
+    // Follows the pointer from the press that starts a drag to its release. It watches beside
+    // the row that takes the press instead of through it, so the drag goes on when auto-scrolling
+    // carries that row out of the list and its delegate is destroyed. It lies above the list so
+    // that it sees the press before a row takes it (a press already taken is not offered).
+    Item {
+        anchors.fill: list
+        z: 1
+        PointHandler {
+            id: dragPointer
+            onPointChanged: {
+                // A release resets the point to nothing, after the handler turned inactive.
+                if (screen.dragging && active)
+                    screen.moveDrag(list.contentItem.mapFromItem(null, point.scenePosition))
+            }
+            onGrabChanged: (transition, eventPoint) => {
+                if (transition === PointerDevice.CancelGrabPassive) {
+                    screen.endDrag(false)
+                } else if (transition === PointerDevice.UngrabPassive && screen.dragging) {
+                    // A mouse let go: it drops where the button came up.
+                    screen.moveDrag(list.contentItem.mapFromItem(null, eventPoint.scenePosition))
+                    screen.endDrag(true)
+                }
+            }
+            // A finger lifted ends the touch without an ungrab: it drops where it last was. A
+            // cancel turns the handler inactive just before it says so, hence the wait.
+            onActiveChanged: {
+                if (!active)
+                    Qt.callLater(screen.endDrag, true)
             }
         }
     }

@@ -478,6 +478,79 @@ TestCase {
         compare(current().controller.cardId, c)
     }
 
+    // A project of one folder of 60 cards, on its folder screen: "New added(60) Card 59 … Card 0".
+    function openLongProject() {
+        const ids = []
+        for (let i = 0; i < 60; ++i)
+            ids.push(TestData.addCard("Card " + i, "body " + i))
+        start(60)
+        const project = TestData.addProject("Long", ids)
+        tryVerify(() => projects().count === 1)
+        return openFolders(project)
+    }
+    function cardOrder(screen) {
+        return rowsText(screen).replace(/Card /g, "").split(" ").slice(2)
+    }
+
+    // Held at the bottom edge, a drag scrolls the list until its source row is far above the
+    // screen and its delegate is gone; the drag goes on and lands where it is let go.
+    function test_dragOutlivesItsRow() {
+        const screen = openLongProject()
+        const list = findChild(screen, "folderList")
+        const handle = findChild(rowItem(screen, "", 1), "cardDragHandle")
+        mousePress(handle, handle.width / 2, handle.height / 2)
+        const start = handle.mapToItem(list, handle.width / 2, handle.height / 2)
+        for (let step = 1; step <= 8; ++step) {
+            mouseMove(list, start.x, start.y + (list.height - 10 - start.y) * step / 8)
+            wait(0)
+        }
+        verify(screen.dragging)
+        tryVerify(() => list.atYEnd, 10000, "the list scrolls to its end")
+        tryVerify(() => list.itemAtIndex(1) === null, 5000, "the source row's delegate is gone")
+        verify(screen.dragging, "the drag goes on")
+        // Let go over the upper half of "Card 1", the last row but one.
+        const target = list.itemAtIndex(59)
+        verify(target)
+        const point = target.mapToItem(list, target.width / 2, target.height * 0.25)
+        mouseMove(list, point.x, point.y)
+        wait(0)
+        verify(findChild(screen, "dropIndicator").visible)
+        mouseRelease(list, point.x, point.y)
+        verify(!screen.dragging)
+        const order = cardOrder(screen)
+        compare(order.slice(-4), ["2", "59", "1", "0"])
+        compare(order[0], "58")
+        compare(JSON.parse(TestData.projectTreeText(screen.controller.projectId))[0].children.length, 60)
+    }
+
+    // A long press with a finger picks a card up; it follows the finger and drops where the
+    // finger lifts.
+    function test_touchLongPressDrags() {
+        const screen = openLongProject()
+        const list = findChild(screen, "folderList")
+        const card = rowItem(screen, "", 1)
+        const from = card.mapToItem(list, card.width / 2, 10)
+        const target = rowItem(screen, "", 5)
+        const to = target.mapToItem(list, target.width / 2, target.height * 0.75 - (target.lastOfFolder ? 6 : 0))
+        const touch = touchEvent(list)
+        touch.press(0, list, from.x, from.y).commit()
+        tryVerify(() => screen.dragging, 2000, "a long press starts a drag")
+        for (let step = 1; step <= 6; ++step) {
+            touch.move(0, list, from.x, from.y + (to.y - from.y) * step / 6).commit()
+            wait(0)
+        }
+        verify(findChild(screen, "dropIndicator").visible)
+        touch.release(0, list, to.x, to.y).commit()
+        tryVerify(() => !screen.dragging)
+        compare(cardOrder(screen).slice(0, 6), ["58", "57", "56", "55", "59", "54"])
+        // A short touch is a tap: it opens the card and drags nothing.
+        const tap = rowItem(screen, "", 1).mapToItem(list, 200, 20)
+        touch.press(0, list, tap.x, tap.y).commit()
+        touch.release(0, list, tap.x, tap.y).commit()
+        tryVerify(() => current().objectName === "cardViewScreen" && settled())
+        compare(current().controller.cardId, TestData.cardByTitle("Card 58").id)
+    }
+
     function test_copyAsMarkdown() {
         const t = TestData.addCard("T", "B")
         start(1)
