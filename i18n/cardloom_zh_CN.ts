@@ -496,6 +496,10 @@
         <translation>永久清空回收站？</translation>
     </message>
     <message>
+        <source>Clearing the trash</source>
+        <translation>正在清空回收站</translation>
+    </message>
+    <message>
         <source>Clear successfully</source>
         <translation>清空成功</translation>
     </message>

@@ -23,9 +23,20 @@ Page {
         UserMessages.showSimpleDialog(Tr.t("Clear trash forever?"), "", function (close) {
             if (!screen.controller.clear())
                 return
-            UserMessages.showInfo(Tr.t("Clear successfully"))
             close()
         })
+    }
+    // The rows go at once; the file is compacted off the window's thread, behind this dialog.
+    BusyDialog {
+        objectName: "clearingDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        visible: screen.controller ? screen.controller.compacting : false
+        text: Tr.t("Clearing the trash")
+    }
+    Connections {
+        target: screen.controller
+        function onCleared() { UserMessages.showInfo(Tr.t("Clear successfully")) }
     }
     function deleteForever(cardId, title) {
         UserMessages.showSimpleDialog(Tr.t("Delete forever?"), title, function (close) {

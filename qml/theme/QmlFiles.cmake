@@ -2,6 +2,7 @@
 # dialogs, drawn in the theme for every screen.
 set_source_files_properties(theme/Tr.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 cardloom_qml_files(theme
+    BusyDialog.qml
     PopupSurface.qml
     Tr.qml
     WAppBar.qml

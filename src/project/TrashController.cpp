@@ -1,8 +1,10 @@
 #include "project/TrashController.h"
 
+#include "backup/Background.h"
 #include "model/HumanizedTime.h"
 #include "shell/Logger.h"
 #include "shell/ServiceRegistry.h"
+#include "store/AllCardsReader.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/TrashRepository.h"
@@ -85,11 +87,46 @@ bool TrashController::deleteForever(const QString& id) {
 }
 
 bool TrashController::clear() {
+    if (m_compacting) {
+        return false;
+    }
+    QString file;
     try {
         m_trash.clear();
+        // The watches read the emptied trash now, before the compaction holds the file.
+        m_database.flushNotifications();
+        file = AllCardsReader::fileForSecondConnection(m_database);
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("clear trash failed"), QString(), error);
         return false;
     }
+    if (file.isEmpty()) {
+        // A database no other connection can open (in memory): compacted here.
+        try {
+            m_database.vacuum();
+        } catch (const std::exception& error) {
+            logFailure(QStringLiteral("compacting the database failed"), QString(), error);
+        }
+        emit cleared();
+        return true;
+    }
+    m_compacting = true;
+    emit compactingChanged();
+    runInBackground<bool>(
+        this,
+        [file] {
+            MyDatabase::vacuumFile(file);
+            return true;
+        },
+        [this](const std::function<bool()>& result) {
+            try {
+                result();
+            } catch (const std::exception& error) {
+                logFailure(QStringLiteral("compacting the database failed"), QString(), error);
+            }
+            m_compacting = false;
+            emit compactingChanged();
+            emit cleared();
+        });
     return true;
 }

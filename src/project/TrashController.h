@@ -19,6 +19,7 @@ class TrashController : public QObject {
     QML_UNCREATABLE("made by the route /trash")
     Q_PROPERTY(CardListModel* cards READ cards CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool compacting READ compacting NOTIFY compactingChanged)
 public:
     explicit TrashController(QObject* parent = nullptr);
     TrashController(MyDatabase& database, MetaCardRepository& cards, TrashRepository& trash,
@@ -37,11 +38,18 @@ public:
     Q_INVOKABLE bool restore(const QString& id);
     // Removes the card from the trash for good.
     Q_INVOKABLE bool deleteForever(const QString& id);
-    // Empties the trash and compacts the database file.
+    // Empties the trash in one transaction, then compacts the database file on a thread of the
+    // pool through a connection of its own (a large file takes seconds), `compacting` meanwhile;
+    // `cleared` follows when the file is compacted (or compacting failed, which leaves the trash
+    // empty and the file as large as it was). False, with nothing changed, when the rows cannot
+    // be deleted or a compaction is still running.
     Q_INVOKABLE bool clear();
+    bool compacting() const { return m_compacting; }
 
 signals:
     void countChanged();
+    void compactingChanged();
+    void cleared();
 
 private:
     MyDatabase& m_database;
@@ -49,4 +57,5 @@ private:
     TrashRepository& m_trash;
     CardListModel m_cards;
     Subscription m_watch;
+    bool m_compacting = false;
 };

@@ -64,6 +64,11 @@ void MyDatabase::vacuum() {
     m_connection->execute("VACUUM");
 }
 
+void MyDatabase::vacuumFile(const QString& path) {
+    sql::Connection connection(path);
+    connection.execute("VACUUM");
+}
+
 Tables MyDatabase::everyTable() {
     return Table::MetaCardRows | Table::MetaCardTrashRows | Table::TagRows |
            Table::MetaCardTagRows | Table::EdgeRows | Table::ReferenceRows | Table::ProjectRows |

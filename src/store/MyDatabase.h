@@ -63,6 +63,10 @@ public:
                const std::function<void(sql::Statement&)>& bind);
     // Compacts the file ("VACUUM"); announces nothing.
     void vacuum();
+    // Compacts the file at `path` through a connection of its own, so that it can run on another
+    // thread while this one keeps its connection. The statements of other connections wait for
+    // it (SQLite's busy timeout); the rows, and their rowids, stay as they were.
+    static void vacuumFile(const QString& path);
 
     // ---- Transactions and notices ----------------------------------------------------------
     // Runs `action` as one transaction (or inside the running one). A failure rolls it back

@@ -57,5 +57,4 @@ void TrashRepository::deleteDeletedMetaCardById(const QString& id) {
 
 void TrashRepository::clear() {
     TrashTable(m_database).clearTrash();
-    m_database.vacuum();
 }

@@ -22,7 +22,7 @@ public:
     // `updatedAt` is the deletion time.
     Subscription watchListDeletedMetaCard(std::function<void(QList<MetaCard>)> sink);
     void deleteDeletedMetaCardById(const QString& id);
-    // Deletes every trash row, then compacts the database file.
+    // Deletes every trash row; the file keeps its size until it is compacted.
     void clear();
 
     // The tag names of a trash row: none for an empty text; a text that is not a JSON array of

@@ -9,8 +9,12 @@
 
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -296,6 +300,54 @@ private slots:
         TrashTable(*m_db).clearTrash();
         m_db->vacuum();
         QVERIFY(TrashTable(*m_db).listDeletedMetaCards().isEmpty());
+    }
+
+    // The file is compacted through a connection of another thread while this one keeps reading
+    // through its own: every read sees the live cards, none fails, the file gives its space back
+    // and the rowids the list of all cards sorts by stay.
+    void vacuumFileWhileTheMainConnectionReads() {
+        const QString body(4000, u'x');
+        for (int i = 0; i < 300; ++i) {
+            card(QStringLiteral("live%1").arg(i), QStringLiteral("L%1").arg(i), i % 60, body);
+        }
+        for (int i = 0; i < 1500; ++i) {
+            TrashTable(*m_db).createDeletedMetaCardRow({.id = QStringLiteral("gone%1").arg(i),
+                                                        .title = QStringLiteral("G%1").arg(i),
+                                                        .content = body});
+        }
+        // Gaps in the rowids, which a compaction that renumbered rows would close.
+        m_db->connection().execute("delete from meta_card_rows where rowid % 3 = 0");
+        auto rowids = [this] {
+            QStringList pairs;
+            sql::Statement stmt =
+                m_db->connection().prepare("select rowid, id from meta_card_rows order by id");
+            while (stmt.step()) {
+                pairs.append(QString::number(stmt.int64(0)) + u':' + stmt.text(1));
+            }
+            return pairs;
+        };
+        const QStringList rowidsBefore = rowids();
+        TrashTable(*m_db).clearTrash();
+        const QString path = m_db->connection().path();
+        const qint64 sizeBefore = QFileInfo(path).size();
+
+        std::future<void> compacting =
+            std::async(std::launch::async, [path] { MyDatabase::vacuumFile(path); });
+        int reads = 0;
+        do {
+            sql::Statement stmt = m_db->connection().prepare("select count(*) from meta_card_rows");
+            QVERIFY(stmt.step());
+            QCOMPARE(stmt.int64(0), 200);
+            ++reads;
+        } while (compacting.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready);
+        compacting.get();
+
+        QVERIFY(reads > 0);
+        QVERIFY(TrashTable(*m_db).listDeletedMetaCards().isEmpty());
+        const qint64 sizeAfter = QFileInfo(path).size();
+        QVERIFY2(sizeAfter < sizeBefore / 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(sizeAfter)));
+        QCOMPARE(rowids(), rowidsBefore);
     }
 
     void configUpsertKeepsTimes() {

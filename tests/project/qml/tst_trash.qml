@@ -215,11 +215,21 @@ TestCase {
         const sizeBefore = TestData.databaseFileSize()
         const clear = findChild(screen, "clearTrashButton")
         verify(clear.enabled)
+        // The file is compacted off the window's thread, behind a dialog that comes and goes.
+        const busy = findChild(app, "clearingDialog")
+        verify(busy !== null)
+        let busyShown = 0
+        const onBusy = () => { if (busy.visible) ++busyShown }
+        busy.visibleChanged.connect(onBusy)
         mouseClick(clear)
         const ok = findChild(app, "okButton")
         tryVerify(() => ok.visible && ok.opacity > 0)
         mouseClick(ok)
         tryVerify(() => !ok.visible)
+        tryVerify(() => !screen.controller.compacting)
+        busy.visibleChanged.disconnect(onBusy)
+        compare(busyShown, 1)
+        tryVerify(() => !busy.visible)
         compare(messageText(), "Clear successfully")
         tryCompare(screen.controller, "count", 0)
         compare(TestData.trashTitles(), [])

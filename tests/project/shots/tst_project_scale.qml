@@ -116,7 +116,11 @@ TestCase {
         trash.controller.clear()
         tryVerify(() => trash.controller.count === 0, 120000)
         rendered(app)
-        report("clearing the trash (with VACUUM)")
+        report("clearing the trash (its rows)")
+        mark()
+        tryVerify(() => !trash.controller.compacting, 300000)
+        rendered(app)
+        report("compacting the file off this thread (this thread meanwhile)")
     }
 
     // The largest project of the collection, on its folder screen.
