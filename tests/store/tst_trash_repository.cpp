@@ -128,7 +128,9 @@ private slots:
         QCOMPARE(cards.size(), 2);  // one bad row never stops the list
     }
 
-    void clearEmptiesAndCompacts() {
+    // The rows go at once; the file gives its space back only when it is compacted, which the
+    // trash screen does off the window's thread.
+    void clearEmptiesThenCompactingShrinks() {
         m_db->transaction([&] {
             for (int i = 0; i < 200; ++i) {
                 m_trash->createDeletedMetaCard(
@@ -138,7 +140,10 @@ private slots:
         const qint64 before = QFileInfo(m_path).size();
         m_trash->clear();
         QVERIFY(trashed().isEmpty());
+        QCOMPARE(QFileInfo(m_path).size(), before);
+        MyDatabase::vacuumFile(m_path);
         QVERIFY(QFileInfo(m_path).size() < before / 4);
+        QVERIFY(trashed().isEmpty());
         m_trash->clear();  // an empty trash is fine too
     }
 };
