@@ -13,6 +13,8 @@ Page {
     property var argument
 
     readonly property int count: controller ? controller.count : 0
+    // The trash is read off the window's thread when the screen opens.
+    readonly property bool loading: controller ? controller.loading : false
 
     focus: true
     Component.onCompleted: forceActiveFocus()
@@ -59,7 +61,7 @@ Page {
     header: WAppBar {
         objectName: "trashBar"
         titleSpacing: 0
-        title: Tr.t("Trash") + "(" + screen.count + ")"
+        title: screen.loading ? Tr.t("Trash") : Tr.t("Trash") + "(" + screen.count + ")"
         leading: [
             BarAction {
                 objectName: "backButton"
@@ -83,7 +85,7 @@ Page {
     Label {
         objectName: "emptyTrash"
         anchors.centerIn: parent
-        visible: screen.count === 0
+        visible: !screen.loading && screen.count === 0
         text: Tr.t("Trash is empty")
         opacity: 0.4
     }

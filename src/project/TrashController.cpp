@@ -29,15 +29,14 @@ TrashController::TrashController(QObject* parent)
 
 TrashController::TrashController(MyDatabase& database, MetaCardRepository& cards,
                                  TrashRepository& trash, QObject* parent)
-    : QObject(parent), m_database(database), m_repository(cards), m_trash(trash) {
+    : QObject(parent),
+      m_database(database),
+      m_repository(cards),
+      m_trash(trash),
+      m_keeper(database, trash, m_cards) {
     connect(&m_cards, &CardListModel::countChanged, this, &TrashController::countChanged);
-    try {
-        m_watch = m_trash.watchListDeletedMetaCard(
-            [this](QList<MetaCard> deleted) { m_cards.setCards(deleted); });
-    } catch (const std::exception& error) {
-        // An unreadable database: an empty trash (the home page says what is wrong).
-        logFailure(QStringLiteral("cannot read the trash"), QString(), error);
-    }
+    m_cards.showList(&m_keeper.cards());
+    m_keeper.start([this] { emit loadingChanged(); });
 }
 
 bool TrashController::restore(const QString& id) {

@@ -3,6 +3,7 @@
 #include "browse/CardListModel.h"
 #include "model/MetaCard.h"
 #include "store/Subscription.h"
+#include "store/TrashKeeper.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -20,6 +21,8 @@ class TrashController : public QObject {
     Q_PROPERTY(CardListModel* cards READ cards CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool compacting READ compacting NOTIFY compactingChanged)
+    // True while the trash is first read (off this thread); the list is empty meanwhile.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     explicit TrashController(QObject* parent = nullptr);
     TrashController(MyDatabase& database, MetaCardRepository& cards, TrashRepository& trash,
@@ -45,10 +48,12 @@ public:
     // be deleted or a compaction is still running.
     Q_INVOKABLE bool clear();
     bool compacting() const { return m_compacting; }
+    bool loading() const { return m_keeper.isLoading(); }
 
 signals:
     void countChanged();
     void compactingChanged();
+    void loadingChanged();
     void cleared();
 
 private:
@@ -56,6 +61,6 @@ private:
     MetaCardRepository& m_repository;
     TrashRepository& m_trash;
     CardListModel m_cards;
-    Subscription m_watch;
+    TrashKeeper m_keeper;
     bool m_compacting = false;
 };

@@ -84,8 +84,7 @@ void MyDatabase::notifyEveryTableChanged() {
 }
 
 void MyDatabase::notifyCardsChanged(Tables tables, const CardChanges& given) {
-    // Writes to other tables change no card, whatever they say.
-    const CardChanges& changes = tables & CardChanges::cardTables() ? given : CardChanges();
+    const CardChanges changes = given.of(tables);
     if (m_transactionDepth > 0) {
         m_transactionTables |= tables;
         m_transactionCards.merge(changes);

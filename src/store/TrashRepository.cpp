@@ -55,6 +55,44 @@ void TrashRepository::deleteDeletedMetaCardById(const QString& id) {
     TrashTable(m_database).deleteDeletedMetaCardRowById(id);
 }
 
+namespace {
+
+TrashRepository::DeletedCards toDeletedCards(const QList<MetaCardTrashRow>& rows,
+                                             std::vector<qint64> rowids) {
+    TrashRepository::DeletedCards deleted;
+    deleted.cards.reserve(rows.size());
+    for (const MetaCardTrashRow& row : rows) {
+        deleted.cards.append(
+            metaCardFromTrashRow(row, TrashRepository::parseTags(row.tags, row.id)));
+    }
+    deleted.rowids = std::move(rowids);
+    return deleted;
+}
+
+}  // namespace
+
+TrashRepository::DeletedCards TrashRepository::listDeletedMetaCards() {
+    std::vector<qint64> rowids;
+    const QList<MetaCardTrashRow> rows = TrashTable(m_database).listDeletedMetaCards(&rowids);
+    return toDeletedCards(rows, std::move(rowids));
+}
+
+TrashRepository::DeletedCards TrashRepository::listDeletedMetaCardsOf(const QString& path) {
+    MyDatabase database(sql::Connection::readOnly(path));
+    return TrashRepository(database).listDeletedMetaCards();
+}
+
+TrashRepository::DeletedCards TrashRepository::listDeletedMetaCardsByIds(const QStringList& ids) {
+    std::vector<qint64> rowids;
+    const QList<MetaCardTrashRow> rows =
+        TrashTable(m_database).listDeletedMetaCardsByIds(ids, &rowids);
+    return toDeletedCards(rows, std::move(rowids));
+}
+
+Subscription TrashRepository::watchDeletedMetaCardChanges(std::function<void(CardChanges)> run) {
+    return m_database.watchByCard(Table::MetaCardTrashRows, std::move(run));
+}
+
 void TrashRepository::clear() {
     TrashTable(m_database).clearTrash();
 }

@@ -2,10 +2,44 @@
 
 #include "store/TableAccess.h"
 
-QList<MetaCardTrashRow> TrashTable::listDeletedMetaCards() {
-    sql::StatementLease stmt(m_db.connection(),
-                             "select * from meta_card_trash_rows order by updated_at desc");
-    return rows::readAll<MetaCardTrashRow>(*stmt);
+namespace {
+
+// Most recently deleted first; rows deleted in the same second by rowid, the later first (as
+// the index on updated_at gives them).
+constexpr const char* kTrashOrder = " order by updated_at desc, rowid desc";
+
+}  // namespace
+
+QList<MetaCardTrashRow> TrashTable::listDeletedMetaCards(std::vector<qint64>* rowids) {
+    sql::StatementLease stmt(m_db.connection(), QByteArray("select *, rowid from ") +
+                                                    MetaCardTrashRow::kTable + kTrashOrder);
+    return readWithRowids(*stmt, rowids);
+}
+
+QList<MetaCardTrashRow> TrashTable::listDeletedMetaCardsByIds(const QStringList& ids,
+                                                              std::vector<qint64>* rowids) {
+    if (ids.isEmpty()) {
+        return {};
+    }
+    const rows::ListParameter list(m_db.connection(), ids, 1);
+    sql::Statement stmt =
+        m_db.connection().prepare(QByteArray("select *, rowid from ") + MetaCardTrashRow::kTable +
+                                  " where id in (" + list.sql() + ")" + kTrashOrder);
+    list.bind(stmt);
+    return readWithRowids(stmt, rowids);
+}
+
+QList<MetaCardTrashRow> TrashTable::readWithRowids(sql::Statement& stmt,
+                                                   std::vector<qint64>* rowids) {
+    QList<MetaCardTrashRow> read;
+    const int rowidColumn = stmt.columnCount() - 1;
+    while (stmt.step()) {
+        rows::read(stmt, 0, read.emplace_back());
+        if (rowids) {
+            rowids->push_back(stmt.int64(rowidColumn));
+        }
+    }
+    return read;
 }
 
 Subscription TrashTable::watchListDeletedMetaCards(MyDatabase::Sink<QList<MetaCardTrashRow>> sink) {
@@ -15,12 +49,12 @@ Subscription TrashTable::watchListDeletedMetaCards(MyDatabase::Sink<QList<MetaCa
 }
 
 void TrashTable::createDeletedMetaCardRow(const MetaCardTrashRowValues& values) {
-    rows::upsert(m_db, values);
+    rows::upsert(m_db, values, values.id ? CardChanges::ofTrash({*values.id}) : CardChanges());
 }
 
 void TrashTable::deleteDeletedMetaCardRowById(const QString& id) {
     m_db.write("DELETE FROM meta_card_trash_rows WHERE id = ?", Table::MetaCardTrashRows,
-               [&](sql::Statement& s) { s.bind(1, id); });
+               CardChanges::ofTrash({id}), [&](sql::Statement& s) { s.bind(1, id); });
 }
 
 void TrashTable::clearTrash() {

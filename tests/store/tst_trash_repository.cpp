@@ -1,7 +1,9 @@
+#include "model/CardListListener.h"
 #include "model/Id.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
+#include "store/TrashKeeper.h"
 #include "store/TrashRepository.h"
 #include "store/TrashTable.h"
 
@@ -9,6 +11,67 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+// Replays the steps a kept list announces on a list of ids, checking each one where it is
+// announced, and counts the reads of everything.
+class Mirror : public CardListListener {
+public:
+    const QList<MetaCard>* kept = nullptr;  // the list whose steps are announced
+    QStringList ids;
+    int replacements = 0;
+    int steps = 0;
+    QStringList faults;
+
+    void aboutToReplaceAll(const QList<MetaCard>&) override { ++replacements; }
+    void replacedAll() override { ids = idsOf(*kept); }
+    void aboutToInsert(qsizetype at, qsizetype count) override {
+        expect(at >= 0 && at <= ids.size() && count == 1, "insertion out of range");
+        m_at = at;
+    }
+    void inserted() override {
+        ++steps;
+        ids.insert(m_at, (*kept)[m_at].id);
+    }
+    void aboutToRemove(qsizetype at) override {
+        expect(at >= 0 && at < ids.size() && (*kept)[at].id == ids[at], "removal of another card");
+        m_at = at;
+    }
+    void removed() override {
+        ++steps;
+        ids.removeAt(m_at);
+    }
+    void changed(qsizetype at) override {
+        expect(at >= 0 && at < ids.size() && (*kept)[at].id == ids[at], "change of another card");
+        ++steps;
+    }
+    void finished(bool) override { expect(ids == idsOf(*kept), "the steps do not give the list"); }
+
+    static QStringList idsOf(const QList<MetaCard>& cards) {
+        QStringList out;
+        for (const MetaCard& card : cards) {
+            out.append(card.id);
+        }
+        return out;
+    }
+
+private:
+    void expect(bool ok, const char* what) {
+        if (!ok) {
+            faults.append(QString::fromUtf8(what));
+        }
+    }
+
+    qsizetype m_at = 0;
+};
+
+QDateTime at(int minute) {
+    return QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc()).addSecs(minute * 60);
+}
+
+}  // namespace
 
 class TrashRepositoryTest : public QObject {
     Q_OBJECT
@@ -34,6 +97,24 @@ private:
             m_trash->deleteDeletedMetaCardById(card.id);
             m_cards->createOrUpdateMetaCard(card);
         });
+    }
+    // A trash row deleted at `minute`, with a body that names it.
+    void trashRow(const QString& id, int minute) {
+        TrashTable(*m_db).createDeletedMetaCardRow({.id = id,
+                                                    .title = id.toUpper(),
+                                                    .content = QStringLiteral("body of ") + id,
+                                                    .createdAt = at(0),
+                                                    .updatedAt = at(minute)});
+    }
+    // "id: title / body" of each card, in order: what the trash screen shows.
+    static QStringList shown(const QList<MetaCard>& cards) {
+        QStringList out;
+        for (const MetaCard& card : cards) {
+            out.append(QStringLiteral("%1: %2 / %3 @%4")
+                           .arg(card.id, card.title, card.content.toString(),
+                                card.updatedAt ? card.updatedAt->toString(Qt::ISODate) : "-"));
+        }
+        return out;
     }
     QList<MetaCard> trashed() {
         QList<MetaCard> cards;
@@ -145,6 +226,103 @@ private slots:
         QVERIFY(QFileInfo(m_path).size() < before / 4);
         QVERIFY(trashed().isEmpty());
         m_trash->clear();  // an empty trash is fine too
+    }
+
+    // The first read runs on another thread; what is written while it runs is in the list
+    // when it arrives.
+    void keptTrashIsReadOffThisThreadAndCatchesUp() {
+        for (int i = 0; i < 40; ++i) {
+            trashRow(QStringLiteral("c%1").arg(i), i % 7);  // many deleted in the same minute
+        }
+        Mirror mirror;
+        TrashKeeper watched(*m_db, *m_trash, mirror);
+        mirror.kept = &watched.cards();
+        bool loaded = false;
+        watched.start([&] { loaded = true; });
+        QVERIFY(watched.isLoading());
+        QVERIFY(watched.cards().isEmpty());
+
+        m_trash->deleteDeletedMetaCardById(QStringLiteral("c5"));
+        trashRow(QStringLiteral("late"), 3);
+        trashRow(QStringLiteral("c9"), 30);  // deleted again
+        QTRY_VERIFY(loaded);
+        QVERIFY(!watched.isLoading());
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(watched.cards()), shown(trashed()));
+        QCOMPARE(watched.cards().size(), 40);
+        QVERIFY2(mirror.faults.isEmpty(), qPrintable(mirror.faults.join(u", ")));
+        QCOMPARE(mirror.replacements, 1);
+    }
+
+    // Writes that name their rows are patched into the kept list, the other rows staying where
+    // they are; a write that names none reads the whole trash again.
+    void keptTrashFollowsWrites_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("readsEverything");
+        QTest::newRow("restore one") << "restore" << false;
+        QTest::newRow("delete one for good") << "forget" << false;
+        QTest::newRow("a card deleted") << "delete" << false;
+        QTest::newRow("a card deleted again") << "again" << false;
+        QTest::newRow("a row rewritten in place") << "rewrite" << false;
+        QTest::newRow("the trash emptied") << "clear" << true;
+        QTest::newRow("the file replaced") << "replaced" << true;
+    }
+    void keptTrashFollowsWrites() {
+        QFETCH(QString, write);
+        QFETCH(bool, readsEverything);
+        for (int i = 0; i < 30; ++i) {
+            trashRow(QStringLiteral("c%1").arg(i), i % 5);
+        }
+        const MetaCard live{.title = "live", .content = "alive"};
+        m_cards->createOrUpdateMetaCard(live);
+        m_db->flushNotifications();
+
+        Mirror mirror;
+        TrashKeeper keeper(*m_db, *m_trash, mirror);
+        mirror.kept = &keeper.cards();
+        bool loaded = false;
+        keeper.start([&] { loaded = true; });
+        QTRY_VERIFY(loaded);
+        const QStringList before = Mirror::idsOf(keeper.cards());
+        QCOMPARE(before.size(), 30);
+        const QString middle = before[12];
+
+        if (write == "restore") {
+            const MetaCard card = keeper.cards()[12];
+            restore(card);
+        } else if (write == "forget") {
+            m_trash->deleteDeletedMetaCardById(middle);
+        } else if (write == "delete") {
+            moveToTrash(*m_cards->retrieveMetaCardById(live.id));
+        } else if (write == "again") {
+            trashRow(middle, 60);
+        } else if (write == "rewrite") {
+            const MetaCard& card = keeper.cards()[12];
+            TrashTable(*m_db).createDeletedMetaCardRow({.id = middle,
+                                                        .title = QStringLiteral("new title"),
+                                                        .content = card.content.toString(),
+                                                        .updatedAt = card.updatedAt});
+        } else if (write == "clear") {
+            m_trash->clear();
+        } else {
+            m_db->notifyEveryTableChanged();
+        }
+        m_db->flushNotifications();
+
+        QCOMPARE(shown(keeper.cards()), shown(trashed()));
+        QVERIFY2(mirror.faults.isEmpty(), qPrintable(mirror.faults.join(u", ")));
+        QCOMPARE(mirror.replacements, readsEverything ? 2 : 1);
+        if (!readsEverything) {
+            QVERIFY(mirror.steps <= 2);
+            // Every other row keeps its place relative to the rest.
+            QStringList others = Mirror::idsOf(keeper.cards());
+            QStringList othersBefore = before;
+            for (const QString& id : {middle, live.id}) {
+                others.removeAll(id);
+                othersBefore.removeAll(id);
+            }
+            QCOMPARE(others, othersBefore);
+        }
     }
 };
 

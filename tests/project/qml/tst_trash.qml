@@ -59,7 +59,8 @@ TestCase {
         verify(row !== null)
         waitForRendering(row)
         mouseClick(row)
-        tryVerify(() => current() && current().objectName === "trashScreen" && settled())
+        tryVerify(() => current() && current().objectName === "trashScreen" && settled()
+                  && !current().loading)
         return current()
     }
     function tile(screen, title) {

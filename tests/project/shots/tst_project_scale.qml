@@ -101,7 +101,10 @@ TestCase {
         tryVerify(() => stack.currentItem.objectName === "trashScreen" && !stack.busy, 60000)
         rendered(app)
         const trash = stack.currentItem
-        report("opening the trash of " + trash.controller.count + " cards")
+        report("opening the trash (the screen in place)")
+        tryVerify(() => !trash.loading, 60000)
+        rendered(app)
+        report("opening the trash of " + trash.controller.count + " cards (its tiles shown)")
         scrollThrough(findChild(trash, "trashList"), "the first screens of the trash")
 
         mark()
@@ -121,6 +124,16 @@ TestCase {
         tryVerify(() => !trash.controller.compacting, 300000)
         rendered(app)
         report("compacting the file off this thread (this thread meanwhile)")
+
+        // The first save after the compaction: the list of all cards patches the card.
+        mouseClick(findChild(trash, "backButton"))
+        tryVerify(() => stack.currentItem.objectName !== "trashScreen" && !stack.busy, 60000)
+        rendered(app)
+        mark()
+        TestData.editCard(home.cards.data(home.cards.index(0, 0), Qt.UserRole + 1), "after")
+        tryVerify(() => home.cards.data(home.cards.index(0, 0), Qt.UserRole + 3) === "after", 60000)
+        rendered(app)
+        report("the first save after the compaction")
     }
 
     // The largest project of the collection, on its folder screen.

@@ -1,0 +1,184 @@
+#include "store/TrashKeeper.h"
+
+#include "shell/Logger.h"
+#include "store/AllCardsReader.h"
+#include "store/MyDatabase.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+void logFailure(const QString& what, const std::exception& error) {
+    logger.error(what, {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
+}
+
+}  // namespace
+
+TrashKeeper::TrashKeeper(MyDatabase& database, TrashRepository& trash, CardListListener& listener)
+    : m_db(database), m_trash(trash), m_listener(listener) {}
+
+TrashKeeper::~TrashKeeper() = default;
+
+TrashKeeper::Key TrashKeeper::keyOf(const MetaCard& card, qint64 rowid) {
+    return Key{card.updatedAt ? card.updatedAt->toSecsSinceEpoch() : 0, rowid};
+}
+
+bool TrashKeeper::sortsBefore(const Key& a, const Key& b) {
+    return a.seconds > b.seconds || (a.seconds == b.seconds && a.rowid > b.rowid);
+}
+
+qsizetype TrashKeeper::placeOf(const Key& key) const {
+    const auto at = std::partition_point(m_keys.begin(), m_keys.end(),
+                                         [&](const Key& other) { return sortsBefore(other, key); });
+    return qsizetype(at - m_keys.begin());
+}
+
+void TrashKeeper::start(std::function<void()> loaded) {
+    m_watch = m_trash.watchDeletedMetaCardChanges(
+        [this](const CardChanges& changes) { onChanges(changes); });
+    QString file;
+    try {
+        file = AllCardsReader::fileForSecondConnection(m_db);
+        if (file.isEmpty()) {
+            readEverything();
+        }
+    } catch (const std::exception& error) {
+        // An unreadable database: an empty trash (the home page says what is wrong).
+        logFailure(QStringLiteral("cannot read the trash"), error);
+    }
+    if (file.isEmpty()) {
+        if (loaded) {
+            loaded();
+        }
+        return;
+    }
+    m_loading = true;
+    struct Outcome {
+        std::optional<TrashRepository::DeletedCards> read;
+        std::exception_ptr failure;
+    };
+    QPointer<QObject> guard(&m_context);
+    auto deliver = [this, guard, loaded = std::move(loaded)](std::shared_ptr<Outcome> outcome) {
+        if (!guard) {
+            return;  // the keeper is gone
+        }
+        m_loading = false;
+        try {
+            if (outcome->failure) {
+                std::rethrow_exception(outcome->failure);
+            }
+            replaceAll(std::move(*outcome->read));
+            // What was written while the read ran, read again; the watch's own re-run, if it
+            // is still pending, finds nothing more.
+            onChanges(std::exchange(m_sinceLoad, CardChanges()));
+        } catch (const std::exception& error) {
+            logFailure(QStringLiteral("cannot read the trash"), error);
+        }
+        if (loaded) {
+            loaded();
+        }
+    };
+    QThreadPool::globalInstance()->start([file, deliver = std::move(deliver)] {
+        auto outcome = std::make_shared<Outcome>();
+        try {
+            outcome->read.emplace(TrashRepository::listDeletedMetaCardsOf(file));
+        } catch (...) {
+            outcome->failure = std::current_exception();
+        }
+        // Posted to the application, which outlives the keeper; the guard is read on the
+        // thread that deletes the keeper.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [deliver, outcome] { deliver(outcome); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TrashKeeper::onChanges(const CardChanges& changes) {
+    if (m_loading) {
+        m_sinceLoad.merge(changes);
+        return;
+    }
+    if (changes.allTrash || changes.trash.size() > kPatchLimit) {
+        readEverything();
+    } else if (!changes.trash.isEmpty()) {
+        patch(changes.trash);
+    }
+}
+
+void TrashKeeper::readEverything() {
+    replaceAll(m_trash.listDeletedMetaCards());
+}
+
+void TrashKeeper::replaceAll(TrashRepository::DeletedCards read) {
+    m_listener.aboutToReplaceAll(read.cards);
+    m_cards = std::move(read.cards);
+    m_keys.clear();
+    m_keys.reserve(size_t(m_cards.size()));
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        m_keys.push_back(keyOf(m_cards[i], read.rowids[size_t(i)]));
+    }
+    m_listener.replacedAll();
+    m_listener.finished(true);
+}
+
+void TrashKeeper::patch(const QSet<QString>& ids) {
+    const TrashRepository::DeletedCards stored =
+        m_trash.listDeletedMetaCardsByIds(QStringList(ids.begin(), ids.end()));
+    QHash<QString, qsizetype> storedAt;
+    for (qsizetype i = 0; i < stored.cards.size(); ++i) {
+        storedAt.insert(stored.cards[i].id, i);
+    }
+    bool any = false;
+    for (const QString& id : ids) {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < m_cards.size(); ++i) {
+            if (m_cards[i].id == id) {
+                at = i;
+                break;
+            }
+        }
+        const qsizetype found = storedAt.value(id, -1);
+        if (found >= 0) {
+            const MetaCard& card = stored.cards[found];
+            const Key key = keyOf(card, stored.rowids[size_t(found)]);
+            if (at >= 0 && m_keys[size_t(at)].seconds == key.seconds &&
+                m_keys[size_t(at)].rowid == key.rowid) {
+                // Where it was: the row itself changed.
+                m_cards[at] = card;
+                m_listener.changed(at);
+                any = true;
+                continue;
+            }
+        }
+        if (at >= 0) {
+            m_listener.aboutToRemove(at);
+            m_cards.removeAt(at);
+            m_keys.erase(m_keys.begin() + at);
+            m_listener.removed();
+            any = true;
+        }
+        if (found >= 0) {
+            const MetaCard& card = stored.cards[found];
+            const Key key = keyOf(card, stored.rowids[size_t(found)]);
+            const qsizetype place = placeOf(key);
+            m_listener.aboutToInsert(place, 1);
+            m_cards.insert(place, card);
+            m_keys.insert(m_keys.begin() + place, key);
+            m_listener.inserted();
+            any = true;
+        }
+    }
+    if (any) {
+        m_listener.finished(true);
+    }
+}
