@@ -111,15 +111,19 @@ bool TrashController::clear() {
     }
     m_compacting = true;
     emit compactingChanged();
+    // The compaction changes no row: unless someone else wrote meanwhile, the list of all cards
+    // need not read everything at the next change.
+    const MyDatabase::FileMark before = m_database.markFile();
     runInBackground<bool>(
         this,
         [file] {
             MyDatabase::vacuumFile(file);
             return true;
         },
-        [this](const std::function<bool()>& result) {
+        [this, before](const std::function<bool()>& result) {
             try {
                 result();
+                m_database.ownCommitDone(before);
             } catch (const std::exception& error) {
                 logFailure(QStringLiteral("compacting the database failed"), QString(), error);
             }

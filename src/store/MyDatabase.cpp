@@ -3,6 +3,10 @@
 #include "shell/DataDirectory.h"
 #include "store/Schema.h"
 
+#include <sqlite3.h>
+
+#include <QtEndian>
+
 MyDatabase& MyDatabase::instance() {
     static MyDatabase database(constructDb());
     return database;
@@ -30,6 +34,7 @@ MyDatabase::~MyDatabase() = default;
 
 void MyDatabase::close() {
     m_connection->close();
+    m_ownCommit.reset();  // a new connection counts afresh
 }
 
 void MyDatabase::write(const QByteArray& sql, Tables tables,
@@ -93,9 +98,50 @@ void MyDatabase::notifyCardsChanged(Tables tables, const CardChanges& given) {
     }
 }
 
-qint64 MyDatabase::dataVersion() {
+qint64 MyDatabase::sqliteDataVersion() {
     sql::StatementLease stmt(*m_connection, "PRAGMA data_version");
     return stmt->step() ? stmt->int64(0) : 0;
+}
+
+qint64 MyDatabase::dataVersion() {
+    const qint64 version = sqliteDataVersion();
+    return m_ownCommit && m_ownCommit->version == version ? m_ownCommit->shown : version;
+}
+
+qint64 MyDatabase::fileCommits() {
+    // Read through the connection's own file handle: opening and closing the file anew would
+    // drop the locks the connections of this process hold on it.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_connection->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) !=
+            SQLITE_OK ||
+        !file || !file->pMethods) {
+        return -1;  // in memory, or no file yet
+    }
+    unsigned char counter[4];
+    if (file->pMethods->xRead(file, counter, sizeof counter, 24) != SQLITE_OK) {
+        return -1;
+    }
+    return qFromBigEndian<quint32>(counter);
+}
+
+MyDatabase::FileMark MyDatabase::markFile() {
+    // The counter first: a commit between the two reads then shows as one too many.
+    FileMark mark;
+    mark.commits = fileCommits();
+    mark.version = dataVersion();
+    return mark;
+}
+
+void MyDatabase::ownCommitDone(const FileMark& before) {
+    if (before.commits < 0) {
+        return;
+    }
+    // The version first: a commit between the two reads then shows in the counter.
+    const qint64 version = sqliteDataVersion();
+    if (fileCommits() != qint64(quint32(before.commits + 1))) {
+        return;
+    }
+    m_ownCommit = OwnCommit{version, before.version};
 }
 
 void MyDatabase::announce(Tables tables, CardChanges changes) {

@@ -92,8 +92,24 @@ public:
     static Tables everyTable();
 
     // SQLite's count of the commits other connections (other programs) made to the file, as
-    // this connection sees it: it changes only when someone else wrote.
+    // this connection sees it: it changes only when someone else wrote, and not for a
+    // compaction of ours that ownCommitDone accepted.
     qint64 dataVersion();
+
+    // ---- Writes of ours through other connections --------------------------------------------
+    // Where the file stands before we write to it through another connection (a compaction on
+    // a thread of the pool).
+    struct FileMark {
+        qint64 commits = -1;  // the file's change counter; -1 without a file
+        qint64 version = 0;   // dataVersion()
+    };
+    FileMark markFile();
+    // After that write, which must be one commit that changed no row: when the file shows no
+    // other commit since `before`, dataVersion() goes on giving what it gave before, so that
+    // the list of all cards does not take our write for another program's and read everything
+    // again. Any other commit in between (another program's, or one of this connection) leaves
+    // the new version visible.
+    void ownCommitDone(const FileMark& before);
 
     // A watched read of any kind: `query` runs at once and after every change of `tables`,
     // and its result goes to `sink`.
@@ -123,6 +139,17 @@ public:
 
 private:
     void announce(Tables tables, CardChanges changes);
+    qint64 sqliteDataVersion();
+    // The change counter in the file's header, which every commit of every connection steps
+    // (the journal is a rollback journal); -1 when there is no file to read.
+    qint64 fileCommits();
+
+    // The version an accepted compaction of ours led to, and the one shown for it.
+    struct OwnCommit {
+        qint64 version;
+        qint64 shown;
+    };
+    std::optional<OwnCommit> m_ownCommit;
 
     std::unique_ptr<sql::Connection> m_connection;
     WatchHub m_hub;

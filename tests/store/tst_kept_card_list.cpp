@@ -535,6 +535,59 @@ private slots:
         QVERIFY(indexFault(kept).isEmpty());
     }
 
+    // A compaction of ours through another connection changes no row: the next change is read
+    // card by card. A commit of another program before or after it (a compaction holds the
+    // file while it runs) is still seen, and everything is read.
+    void ourCompactionIsNotAnotherProgramsWrite_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("readsEverything");
+        QTest::newRow("the compaction alone") << "" << false;
+        QTest::newRow("another program wrote before it") << "before" << true;
+        QTest::newRow("another program wrote after it") << "after" << true;
+        // Any commit in between counts, even one the list will hear of anyway.
+        QTest::newRow("this connection wrote meanwhile") << "here" << true;
+    }
+    void ourCompactionIsNotAnotherProgramsWrite() {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, readsEverything);
+        const QString path = collection(60, 11);
+        MyDatabase database(MyDatabase::constructDb(path));
+        MemoryDraftStorage drafts;
+        MetaCardRepository repository(database, drafts);
+        MetaCardMap kept;
+        Mirror mirror(kept);
+        const auto keep = repository.keepAllMetaCards(kept, mirror);
+        const QList<MetaCard> before = kept.cards();
+        auto otherWrites = [&] {
+            MyDatabase other(MyDatabase::constructDb(path));
+            MemoryDraftStorage otherDrafts;
+            MetaCardRepository(other, otherDrafts)
+                .createOrUpdateMetaCard(
+                    MetaCard{.id = "elsewhere", .title = "from elsewhere", .content = ""});
+        };
+
+        const MyDatabase::FileMark mark = database.markFile();
+        if (elsewhere == "before") {
+            otherWrites();
+        } else if (elsewhere == "here") {
+            database.connection().execute("UPDATE meta_card_rows SET title = title");
+        }
+        MyDatabase::vacuumFile(path);
+        if (elsewhere == "after") {
+            otherWrites();
+        }
+        database.ownCommitDone(mark);
+
+        repository.touchMetaCardRow(before[20].id);
+        QCoreApplication::processEvents();
+        database.flushNotifications();
+        QCOMPARE(mirror.replacements, readsEverything ? 2 : 1);
+        QCOMPARE(kept.contains(u"elsewhere"), elsewhere == "before" || elsewhere == "after");
+        QVERIFY2(difference(kept.cards(), freshRead(database)).isEmpty(),
+                 qPrintable(difference(kept.cards(), freshRead(database))));
+        QVERIFY(mirror.faults.isEmpty());
+    }
+
     // Which writes are read card by card and which read everything.
     void changesAreReadByCard_data() {
         QTest::addColumn<QString>("write");
