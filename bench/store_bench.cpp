@@ -10,7 +10,8 @@
 // page has them: saves of one card (cards from the top, the middle and the end of the list) and
 // the rename of a card a hundred others refer to, each timed from the start of its transaction
 // until the kept list and the model have changed, and set against the first load of the same
-// run.
+// run; each is also split into its statements, its COMMIT (the journal's writes and syncs) and
+// the update of the list and the model.
 //
 // Generated files are kept next to the executable (bench_data/) and reused.
 
@@ -193,6 +194,7 @@ void updates(const QString& path, double firstLoad) {
         // Saves of one card from several places in the list: each comes to the top.
         std::vector<double> totals;
         std::vector<double> writes;
+        std::vector<double> statements;
         const double residentBefore = BenchSupport::statusMegabytes("VmRSS");
         BenchSupport::resetPeak();
         for (int round = 0; round < 3; ++round) {
@@ -202,7 +204,10 @@ void updates(const QString& path, double firstLoad) {
                 const int before = lists;
                 QElapsedTimer timer;
                 timer.start();
-                database.transaction([&] { repository.createOrUpdateMetaCard(card); });
+                database.transaction([&] {
+                    repository.createOrUpdateMetaCard(card);
+                    statements.push_back(double(timer.nsecsElapsed()) * 1e-6);
+                });
                 writes.push_back(double(timer.nsecsElapsed()) * 1e-6);
                 changed(before);
                 totals.push_back(double(timer.nsecsElapsed()) * 1e-6);
@@ -217,12 +222,26 @@ void updates(const QString& path, double firstLoad) {
         const double peak = BenchSupport::statusMegabytes("VmHWM");
         const Spread total = spreadOf(totals);
         const Spread write = spreadOf(writes);
+        std::vector<double> commits;
+        std::vector<double> listTimes;
+        for (size_t i = 0; i < totals.size(); ++i) {
+            commits.push_back(writes[i] - statements[i]);
+            listTimes.push_back(totals[i] - writes[i]);
+        }
+        const Spread statement = spreadOf(statements);
+        const Spread commit = spreadOf(commits);
+        const Spread list = spreadOf(listTimes);
         std::printf(
             "P5 %5lldk cards: save of one card -> list and model updated: median %.1f ms "
             "(%.1f-%.1f over %zu saves) | %.3fx the first load | of which the write itself "
             "%.1f ms (%.1f-%.1f)\n",
             static_cast<long long>(count / 1000), total.median, total.low, total.high,
             totals.size(), total.median / (firstLoad * 1e3), write.median, write.low, write.high);
+        std::printf(
+            "   split: statements %.1f ms (%.1f-%.1f), COMMIT %.1f ms (%.1f-%.1f), list and model "
+            "%.1f ms (%.1f-%.1f)\n",
+            statement.median, statement.low, statement.high, commit.median, commit.low, commit.high,
+            list.median, list.low, list.high);
         std::printf(
             "   resident %.0f MB with the list held, peak %.0f MB during the saves (+%.0f MB)\n",
             residentBefore, peak, peak - residentBefore);
@@ -245,12 +264,18 @@ void updates(const QString& path, double firstLoad) {
         changed(prepared);
         referred = *kept.find(referred.id);
         std::vector<double> renames;
+        std::vector<double> renameStatements;
+        std::vector<double> renameWrites;
         for (int round = 0; round < 3; ++round) {
             referred.title = QStringLiteral("renamed %1 ").arg(round) + referred.title;
             const int before = lists;
             QElapsedTimer timer;
             timer.start();
-            database.transaction([&] { repository.createOrUpdateMetaCard(referred); });
+            database.transaction([&] {
+                repository.createOrUpdateMetaCard(referred);
+                renameStatements.push_back(double(timer.nsecsElapsed()) * 1e-6);
+            });
+            renameWrites.push_back(double(timer.nsecsElapsed()) * 1e-6);
             changed(before);
             renames.push_back(double(timer.nsecsElapsed()) * 1e-6);
             referred = *kept.find(referred.id);
@@ -268,6 +293,10 @@ void updates(const QString& path, double firstLoad) {
             "(%.1f-%.1f) | %lld bodies show the new title\n",
             static_cast<long long>(referred.referenced.size()), rename.median, rename.low,
             rename.high, static_cast<long long>(rewritten));
+        std::printf(
+            "   split (medians): statements %.1f ms, COMMIT %.1f ms, list and model %.1f ms\n",
+            median(renameStatements), median(renameWrites) - median(renameStatements),
+            rename.median - median(renameWrites));
     }
     QFile::remove(copy);
 }
