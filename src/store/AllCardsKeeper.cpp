@@ -31,6 +31,39 @@ void takeRelations(MetaCard& card, const MetaCard& from) {
     card.referenced = from.referenced;
 }
 
+// Whether two lists name the same cards, whatever their titles.
+bool sameCards(const CardLinks& a, const CardLinks& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    QStringList left;
+    QStringList right;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        left.append(a[i].id());
+        right.append(b[i].id());
+    }
+    left.sort();
+    right.sort();
+    return left == right;
+}
+
+// `links` with the card `named` names under its new title (the same list when it does not
+// name that card under another title).
+CardLinks retitled(const CardLinks& links, const MetaCardReference& named) {
+    const auto stale = [&named](const MetaCardReference& other) {
+        return other.id() == named.id() && other.title() != named.title();
+    };
+    if (std::none_of(links.begin(), links.end(), stale)) {
+        return links;
+    }
+    CardLinks renamed;
+    renamed.reserve(links.size());
+    for (const MetaCardReference& other : links) {
+        renamed.append(stale(other) ? named : other);
+    }
+    return renamed;
+}
+
 // The rest of the collection is read while the first cards are on screen: it gives way to the
 // thread that draws them.
 void lowerThisThreadsPriority() {
@@ -151,10 +184,6 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
         }
     }
 
-    // Relations read again: of those cards and of their neighbours before the change, then of
-    // their neighbours after it that were not among them.
-    QSet<QString> reread = relinked;
-    reread.unite(changes.tags);
     auto addNeighbours = [](QSet<QString>& into, const MetaCard& card) {
         for (const CardLinks* links : {&card.from, &card.to, &card.references, &card.referenced}) {
             for (const MetaCardReference& other : *links) {
@@ -162,6 +191,40 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
             }
         }
     };
+    // A card whose links were written again (every save writes them anew) but that names the
+    // same cards as before changes no other card's lists, except for its title where it took
+    // another: that is mended in place instead of reading its neighbours again (a rename
+    // rewrites the bodies of every card that refers to it, but none of their links).
+    QStringList kept;
+    for (const QString& id : relinked) {
+        if (!removed.contains(id) && cards.contains(id) &&
+            (!changes.rows.contains(id) || stored.contains(id))) {
+            kept.append(id);
+        }
+    }
+    QHash<QString, AllCardsReader::Relations> relations = reader.readRelations(kept);
+    QList<MetaCardReference> renamed;
+    QSet<QString> namingRenamed;  // the cards whose lists name a renamed card
+    for (const QString& id : kept) {
+        const auto it = relations.constFind(id);
+        const MetaCard& before = *cards.find(id);
+        if (it == relations.constEnd() || !sameCards(before.from, it->from) ||
+            !sameCards(before.to, it->to) || !sameCards(before.references, it->references) ||
+            !sameCards(before.referenced, it->referenced)) {
+            continue;
+        }
+        relinked.remove(id);
+        const auto row = stored.constFind(id);
+        if (row != stored.constEnd() && row->card.title != before.title) {
+            renamed.append(MetaCardReference(id, row->card.title));
+            addNeighbours(namingRenamed, before);
+        }
+    }
+
+    // Relations read again: of those cards and of their neighbours before the change, then of
+    // their neighbours after it that were not among them.
+    QSet<QString> reread = relinked;
+    reread.unite(changes.tags);
     QSet<QString> outside;  // relinked cards the list does not hold
     for (const QString& id : relinked) {
         if (const MetaCard* card = cards.find(id)) {
@@ -181,8 +244,10 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
             }
         }
     }
-    QHash<QString, AllCardsReader::Relations> relations =
-        reader.readRelations(QStringList(reread.begin(), reread.end()));
+    for (const QString& id : kept) {
+        reread.remove(id);  // read above
+    }
+    relations.insert(reader.readRelations(QStringList(reread.begin(), reread.end())));
     QSet<QString> more;
     for (const QString& id : relinked) {
         const auto it = relations.constFind(id);
@@ -191,7 +256,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
         }
         for (const CardLinks* links : {&it->from, &it->to, &it->references, &it->referenced}) {
             for (const MetaCardReference& other : *links) {
-                if (!reread.contains(other.id())) {
+                if (!reread.contains(other.id()) && !relations.contains(other.id())) {
                     more.insert(other.id());
                 }
             }
@@ -269,6 +334,25 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
         }
         MetaCard card = cards.cards()[at];
         it.value().giveTo(card);
+        if (!sameCard(cards.cards()[at], card)) {
+            target.cards.replace(at, std::move(card));
+            listener.changed(at);
+            changed = true;
+        }
+    }
+    // The new titles in the lists that name the renamed cards (a card placed above took its lists
+    // from before the change, or read them afresh, in which case nothing changes here).
+    for (const QString& id : namingRenamed) {
+        const qsizetype at = cards.indexOf(id);
+        if (at < 0) {
+            continue;
+        }
+        MetaCard card = cards.cards()[at];
+        for (const MetaCardReference& named : renamed) {
+            for (CardLinks* links : {&card.from, &card.to, &card.references, &card.referenced}) {
+                *links = retitled(*links, named);
+            }
+        }
         if (!sameCard(cards.cards()[at], card)) {
             target.cards.replace(at, std::move(card));
             listener.changed(at);

@@ -629,6 +629,64 @@ private slots:
         QVERIFY(mirror.faults.isEmpty());
     }
 
+    // A card others refer to takes another title: the lists of the cards that name it show the
+    // new title, whether its own links stay, change in the same save, or name the card itself.
+    void renameReachesTheListsThatNameTheCard_data() {
+        QTest::addColumn<QString>("links");
+        QTest::newRow("links kept") << "kept";
+        QTest::newRow("a parent added") << "parent";
+        QTest::newRow("a reference to itself") << "itself";
+    }
+    void renameReachesTheListsThatNameTheCard() {
+        QFETCH(QString, links);
+        MyDatabase database(MyDatabase::constructDb(collection(40, 9)));
+        MemoryDraftStorage drafts;
+        MetaCardRepository repository(database, drafts);
+        MetaCardMap kept;
+        Mirror mirror(kept);
+        const auto keep = repository.keepAllMetaCards(kept, mirror);
+        MetaCard referred = kept.cards()[20];
+        database.transaction([&] {
+            for (const qsizetype at : {3, 11, 30}) {
+                MetaCard referring = kept.cards()[at];
+                referring.content = referring.content.toString() + QStringLiteral(" [[") +
+                                    referred.title + QStringLiteral("]]");
+                referring.references.append(referred);
+                repository.createOrUpdateMetaCard(referring);
+            }
+            referred.addFrom(kept.cards()[5]);
+            repository.createOrUpdateMetaCard(referred);
+        });
+        database.flushNotifications();
+        referred = *kept.find(referred.id);
+        QVERIFY(referred.referenced.size() >= 3);
+        if (links == "parent") {
+            referred.addFrom(kept.cards()[25]);
+        } else if (links == "itself") {
+            referred.content = referred.content.toString() + QStringLiteral(" [[") +
+                               referred.title + QStringLiteral("]]");
+            referred.references.append(referred);
+            database.transaction([&] { repository.createOrUpdateMetaCard(referred); });
+            database.flushNotifications();
+            referred = *kept.find(referred.id);
+        }
+        referred.title = QStringLiteral("another title");
+        database.transaction([&] { repository.createOrUpdateMetaCard(referred); });
+        database.flushNotifications();
+
+        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
+        QVERIFY(mirror.faults.isEmpty());
+        for (const MetaCardReference& referring : kept.find(referred.id)->referenced) {
+            const MetaCard* card = kept.find(referring.id());
+            QVERIFY(card->references.contains(MetaCardReference(referred.id, "another title")));
+            QVERIFY(card->content.toString().contains("[[another title]]"));
+        }
+        for (const MetaCardReference& parent : kept.find(referred.id)->from) {
+            QVERIFY(kept.find(parent.id())
+                        ->to.contains(MetaCardReference(referred.id, "another title")));
+        }
+    }
+
     // The first cards come at once, equal to the top of a full read, and the rest is appended
     // below them in one step; what was written meanwhile is in it.
     void theRestArrivesBelowTheFirstCards() {
