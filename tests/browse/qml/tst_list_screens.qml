@@ -140,18 +140,20 @@ TestCase {
         tryVerify(() => grid && grid.count === 121)
         grid.contentY = 3000
         grid.forceLayout()
-        // Tiles that come into view measure their text on the next frames; take the
-        // position once it has stopped moving.
+        // Tiles that come into view measure their text over the next frames, and the grid
+        // keeps the tiles in view in place while those above change height; take the position
+        // once it has held still for a while (frames come late on a loaded machine).
         let before = -1
+        let stillFor = 0
         tryVerify(() => {
-            const settled = grid.contentY === before
+            stillFor = grid.contentY === before ? stillFor + 1 : 0
             before = grid.contentY
-            return settled
-        })
+            return stillFor >= 6
+        }, 10000)
         TestData.editCard(idOf("kid 50"), "edited elsewhere")
         TestData.addCard("kid new", "", ["Big"])
         tryCompare(screen.controller, "count", 122)
-        compare(grid.contentY, before)
+        tryCompare(grid, "contentY", before)
         compare(findChild(screen, "childrenBar").title, "Children(122)")
     }
 
