@@ -104,10 +104,11 @@ TestCase {
         const dialogs = importDialogs()
         dialogs.controller.startPath(folder)
         const importing = dialog("importingDialog")
-        tryVerify(() => importing.opened)
-        const cancel = dialog("cancelImportButton")
-        tryVerify(() => dialogs.controller.done > 0)
-        mouseClick(cancel)
+        // Cancel at once, while the dialog is still coming up: the folder is listed and read
+        // faster than a poll of the progress could catch it half-way (the importer's own tests
+        // cancel at each stage).
+        verify(importing.visible)
+        mouseClick(dialog("cancelImportButton"))
         const summary = dialog("importSummaryDialog")
         tryVerify(() => summary.opened, 20000)
         compare(dialogs.controller.outcome, "cancelled")
