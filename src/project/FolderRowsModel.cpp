@@ -47,6 +47,33 @@ void FolderRowsModel::show(const QList<TreeNode>& tree, const QHash<QString, Met
     }
     const int removed = int(oldRows.size() - head - tail);
     const int added = int(newRows.size() - head - tail);
+    // One row taken from one end of the changed stretch to the other (a card dragged to
+    // another place, in its folder or another one) is announced as a move: removing and
+    // inserting the whole stretch would make the list lose the rows the user is looking at.
+    if (removed == added && removed >= 2) {
+        const auto sameFrom = [&](qsizetype oldFirst, qsizetype newFirst) {
+            for (int i = 0; i < removed - 1; ++i) {
+                if (identity(m_tree, oldRows[oldFirst + i]) !=
+                    identity(tree, newRows[newFirst + i])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const int first = int(head);
+        const int last = int(head) + removed - 1;
+        const bool down = sameFrom(head + 1, head);         // the first row went to the end
+        const bool up = !down && sameFrom(head, head + 1);  // the last row went to the start
+        if ((down || up) && (down ? beginMoveRows({}, first, first, {}, last + 1)
+                                  : beginMoveRows({}, last, last, {}, first))) {
+            m_tree = tree;
+            m_cards = cards;
+            m_layout = std::move(next);
+            endMoveRows();
+            emit dataChanged(index(0), index(int(m_layout.rows().size()) - 1));
+            return;
+        }
+    }
     if (removed > 0) {
         beginRemoveRows({}, int(head), int(head) + removed - 1);
     }

@@ -1,6 +1,9 @@
+#include "project/FolderRowsModel.h"
 #include "project/FolderTreeLayout.h"
 #include "project/Project.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -80,6 +83,24 @@ QString describeRows(const FolderTreeLayout& layout, const QList<TreeNode>& tree
     return parts.join(" ");
 }
 
+// The rows a model shows, as "kind:name".
+QStringList modelRows(const FolderRowsModel& model) {
+    QStringList rows;
+    for (int i = 0; i < model.rowCount({}); ++i) {
+        const QModelIndex at = model.index(i);
+        rows.append(model.data(at, FolderRowsModel::KindRole).toString() + ":" +
+                    model.data(at, FolderRowsModel::NameRole).toString());
+    }
+    return rows;
+}
+
+QHash<QString, MetaCard> cardsOf(const Fixture& fixture) {
+    QHash<QString, MetaCard> cards;
+    for (const QString& id : fixture.listed)
+        cards.insert(id, MetaCard{.id = id, .title = id});
+    return cards;
+}
+
 }  // namespace
 
 // The flattened rows and the moves a drag over them makes.
@@ -117,6 +138,47 @@ private slots:
         QCOMPARE(layout.listedCount(1), 0);
         QCOMPARE(layout.headingRow(1), 1);
         QCOMPARE(layout.headingRow(7), -1);
+    }
+
+    // The folder screen's rows after a change: a card taken to another place is one moved row
+    // (so the list keeps the rows in view where they are); other changes remove and insert.
+    // Either way the rows end as a model made afresh shows them.
+    void modelChanges_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("card down into a later folder") << "A[a,b,c] B[d] C[e,f]"
+                                                       << "A[b,c] B[d] C[e,a,f]" << true;
+        QTest::newRow("card up into an earlier folder") << "A[a] B[b,c] C[d,e]"
+                                                        << "A[e,a] B[b,c] C[d]" << true;
+        QTest::newRow("card down in its folder") << "A[a,b,c,d]"
+                                                 << "A[b,c,a,d]" << true;
+        QTest::newRow("neighbours swapped") << "A[a,b] B[c]"
+                                            << "A[b,a] B[c]" << true;
+        QTest::newRow("last card leaves a folder, its hint shows") << "A[a] B[b] C[c]"
+                                                                   << "A[] B[b] C[c,a]" << false;
+        QTest::newRow("folder closed") << "A[a,b] B[c]"
+                                       << "A-[a,b] B[c]" << false;
+    }
+    void modelChanges() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, moved);
+        const Fixture first = treeOf(before);
+        const Fixture second = treeOf(after);
+        FolderRowsModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.show(first.project.tree, cardsOf(first));
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        model.show(second.project.tree, cardsOf(second));
+        FolderRowsModel fresh;
+        fresh.show(second.project.tree, cardsOf(second));
+        QCOMPARE(modelRows(model), modelRows(fresh));
+        QCOMPARE(moves.size(), moved ? 1 : 0);
+        if (moved)
+            QCOMPARE(removals.size(), 0);
     }
 
     // A drag of a card or a folder, turned into a tree move and applied: the tree after it,
