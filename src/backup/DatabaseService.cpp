@@ -1,12 +1,12 @@
 #include "backup/DatabaseService.h"
 
-#include "backup/Background.h"
 #include "backup/BackupToSelfException.h"
 #include "backup/DatabaseFileError.h"
 #include "backup/FilePlatform.h"
 #include "backup/SiblingFile.h"
 #include "backup/TempFiles.h"
 #include "backup/TimestampString.h"
+#include "shell/Background.h"
 #include "shell/FeatureToggle.h"
 #include "store/MyDatabase.h"
 

@@ -1,7 +1,7 @@
 #include "project/TrashController.h"
 
-#include "backup/Background.h"
 #include "model/HumanizedTime.h"
+#include "shell/Background.h"
 #include "shell/Logger.h"
 #include "shell/ServiceRegistry.h"
 #include "store/AllCardsReader.h"

@@ -1,19 +1,14 @@
 #include "store/TrashKeeper.h"
 
+#include "shell/Background.h"
 #include "shell/Logger.h"
 #include "store/AllCardsReader.h"
 #include "store/MyDatabase.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
-#include <memory>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -63,44 +58,23 @@ void TrashKeeper::start(std::function<void()> loaded) {
         return;
     }
     m_loading = true;
-    struct Outcome {
-        std::optional<TrashRepository::DeletedCards> read;
-        std::exception_ptr failure;
-    };
-    QPointer<QObject> guard(&m_context);
-    auto deliver = [this, guard, loaded = std::move(loaded)](std::shared_ptr<Outcome> outcome) {
-        if (!guard) {
-            return;  // the keeper is gone
-        }
-        m_loading = false;
-        try {
-            if (outcome->failure) {
-                std::rethrow_exception(outcome->failure);
+    runInBackground<TrashRepository::DeletedCards>(
+        &m_context, [file] { return TrashRepository::listDeletedMetaCardsOf(file); },
+        [this,
+         loaded = std::move(loaded)](const std::function<TrashRepository::DeletedCards()>& result) {
+            m_loading = false;
+            try {
+                replaceAll(result());
+                // What was written while the read ran, read again; the watch's own re-run, if
+                // it is still pending, finds nothing more.
+                onChanges(std::exchange(m_sinceLoad, CardChanges()));
+            } catch (const std::exception& error) {
+                logFailure(QStringLiteral("cannot read the trash"), error);
             }
-            replaceAll(std::move(*outcome->read));
-            // What was written while the read ran, read again; the watch's own re-run, if it
-            // is still pending, finds nothing more.
-            onChanges(std::exchange(m_sinceLoad, CardChanges()));
-        } catch (const std::exception& error) {
-            logFailure(QStringLiteral("cannot read the trash"), error);
-        }
-        if (loaded) {
-            loaded();
-        }
-    };
-    QThreadPool::globalInstance()->start([file, deliver = std::move(deliver)] {
-        auto outcome = std::make_shared<Outcome>();
-        try {
-            outcome->read.emplace(TrashRepository::listDeletedMetaCardsOf(file));
-        } catch (...) {
-            outcome->failure = std::current_exception();
-        }
-        // Posted to the application, which outlives the keeper; the guard is read on the
-        // thread that deletes the keeper.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [deliver, outcome] { deliver(outcome); },
-            Qt::QueuedConnection);
-    });
+            if (loaded) {
+                loaded();
+            }
+        });
 }
 
 void TrashKeeper::onChanges(const CardChanges& changes) {
