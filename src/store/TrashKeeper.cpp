@@ -5,8 +5,6 @@
 #include "store/AllCardsReader.h"
 #include "store/MyDatabase.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -95,44 +93,33 @@ void TrashKeeper::readEverything() {
 
 void TrashKeeper::replaceAll(TrashRepository::DeletedCards read) {
     m_listener.aboutToReplaceAll(read.cards);
-    m_cards = std::move(read.cards);
+    m_cards = MetaCardMap(std::move(read.cards));
     m_keys.clear();
     m_keys.reserve(size_t(m_cards.size()));
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        m_keys.push_back(keyOf(m_cards[i], read.rowids[size_t(i)]));
+        m_keys.push_back(keyOf(m_cards.cards()[i], read.rowids[size_t(i)]));
     }
     m_listener.replacedAll();
     m_listener.finished(true);
 }
 
 void TrashKeeper::patch(const QSet<QString>& ids) {
-    const TrashRepository::DeletedCards stored =
+    const TrashRepository::DeletedCards read =
         m_trash.listDeletedMetaCardsByIds(QStringList(ids.begin(), ids.end()));
-    QHash<QString, qsizetype> storedAt;
-    for (qsizetype i = 0; i < stored.cards.size(); ++i) {
-        storedAt.insert(stored.cards[i].id, i);
-    }
+    const MetaCardMap stored(read.cards);
     bool any = false;
     for (const QString& id : ids) {
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            if (m_cards[i].id == id) {
-                at = i;
-                break;
-            }
-        }
-        const qsizetype found = storedAt.value(id, -1);
-        if (found >= 0) {
-            const MetaCard& card = stored.cards[found];
-            const Key key = keyOf(card, stored.rowids[size_t(found)]);
-            if (at >= 0 && m_keys[size_t(at)].seconds == key.seconds &&
-                m_keys[size_t(at)].rowid == key.rowid) {
-                // Where it was: the row itself changed.
-                m_cards[at] = card;
-                m_listener.changed(at);
-                any = true;
-                continue;
-            }
+        const qsizetype at = m_cards.indexOf(id);
+        const qsizetype found = stored.indexOf(id);
+        const Key key =
+            found >= 0 ? keyOf(stored.cards()[found], read.rowids[size_t(found)]) : Key();
+        if (found >= 0 && at >= 0 && m_keys[size_t(at)].seconds == key.seconds &&
+            m_keys[size_t(at)].rowid == key.rowid) {
+            // Where it was: the row itself changed.
+            m_cards.replace(at, stored.cards()[found]);
+            m_listener.changed(at);
+            any = true;
+            continue;
         }
         if (at >= 0) {
             m_listener.aboutToRemove(at);
@@ -142,11 +129,9 @@ void TrashKeeper::patch(const QSet<QString>& ids) {
             any = true;
         }
         if (found >= 0) {
-            const MetaCard& card = stored.cards[found];
-            const Key key = keyOf(card, stored.rowids[size_t(found)]);
             const qsizetype place = placeOf(key);
             m_listener.aboutToInsert(place, 1);
-            m_cards.insert(place, card);
+            m_cards.insert(place, stored.cards()[found]);
             m_keys.insert(m_keys.begin() + place, key);
             m_listener.inserted();
             any = true;

@@ -2,6 +2,7 @@
 
 #include "model/CardListListener.h"
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 #include "store/CardChanges.h"
 #include "store/Subscription.h"
 #include "store/TrashRepository.h"
@@ -36,7 +37,7 @@ public:
     // this thread). A failed read leaves the list empty (and is logged).
     void start(std::function<void()> loaded = {});
     bool isLoading() const { return m_loading; }
-    const QList<MetaCard>& cards() const { return m_cards; }
+    const QList<MetaCard>& cards() const { return m_cards.cards(); }
 
     // A write naming more trash rows than this reads the whole trash.
     static constexpr qsizetype kPatchLimit = 256;
@@ -58,7 +59,7 @@ private:
     MyDatabase& m_db;
     TrashRepository& m_trash;
     CardListListener& m_listener;
-    QList<MetaCard> m_cards;
+    MetaCardMap m_cards;
     std::vector<Key> m_keys;  // of the cards, in the same order
     Subscription m_watch;
     bool m_loading = false;
