@@ -87,14 +87,6 @@ qsizetype AllCardsKeeper::patchLimit(qsizetype cards) {
     return std::max<qsizetype>(1000, cards / 10);
 }
 
-AllCardsKeeper::Key AllCardsKeeper::keyOf(const MetaCard& card, qint64 rowid) {
-    return Key{card.updatedAt ? card.updatedAt->toSecsSinceEpoch() : 0, rowid};
-}
-
-bool AllCardsKeeper::sortsBefore(const Key& a, const Key& b) {
-    return a.seconds > b.seconds || (a.seconds == b.seconds && a.rowid > b.rowid);
-}
-
 qsizetype AllCardsKeeper::placeOf(const Target& target, const Key& key, qsizetype skip) {
     const QList<MetaCard>& cards = target.cards.cards();
     qsizetype low = 0;
@@ -102,7 +94,7 @@ qsizetype AllCardsKeeper::placeOf(const Target& target, const Key& key, qsizetyp
     while (low < high) {
         const qsizetype middle = low + (high - low) / 2;
         const qsizetype at = skip >= 0 && middle >= skip ? middle + 1 : middle;
-        if (sortsBefore(keyOf(cards[at], target.rowids[size_t(at)]), key)) {
+        if (Key::sortsBefore(Key::of(cards[at], target.rowids[size_t(at)]), key)) {
             low = middle + 1;
         } else {
             high = middle;
@@ -155,7 +147,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
     const QHash<QString, AllCardsReader::StoredCard> stored =
         reader.readCardRows(QStringList(changes.rows.begin(), changes.rows.end()));
     auto belongs = [&target](const Key& key) {
-        return !target.boundary || !sortsBefore(*target.boundary, key);
+        return !target.boundary || !Key::sortsBefore(*target.boundary, key);
     };
 
     // What happens to the cards whose rows were written. A card that appears, goes or takes
@@ -177,7 +169,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
         if (at < 0 || cards.cards()[at].title != row->card.title) {
             relinked.insert(id);
         }
-        if (belongs(keyOf(row->card, row->rowid))) {
+        if (belongs(Key::of(row->card, row->rowid))) {
             placed.insert(id);
         } else if (at >= 0) {
             removed.insert(id);  // sorts after the first cards now: it comes with the rest
@@ -278,7 +270,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
     for (const QString& id : placed) {
         const AllCardsReader::StoredCard& row = stored[id];
         MetaCard card = row.card;
-        const Key key = keyOf(card, row.rowid);
+        const Key key = Key::of(card, row.rowid);
         const qsizetype at = cards.indexOf(id);
         if (const auto it = relations.constFind(id); it != relations.constEnd()) {
             it->giveTo(card);
@@ -295,7 +287,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
             continue;
         }
         const bool differs = !sameCard(cards.cards()[at], card);
-        const bool moves = keyOf(cards.cards()[at], target.rowids[size_t(at)]) != key;
+        const bool moves = Key::of(cards.cards()[at], target.rowids[size_t(at)]) != key;
         if (!differs && !moves) {
             continue;
         }
@@ -390,7 +382,7 @@ void AllCardsKeeper::startWithFirstCards() {
         return;
     }
     m_partial = true;
-    m_boundary = keyOf(first.cards.last(), first.rowids.back());
+    m_boundary = Key::of(first.cards.last(), first.rowids.back());
     const QString path = AllCardsReader::fileForSecondConnection(m_db);
     replaceAll(std::move(first.cards), std::move(first.rowids), false);
 

@@ -4,6 +4,7 @@
 #include "model/MetaCardMap.h"
 #include "store/AllCardsReader.h"
 #include "store/CardChanges.h"
+#include "store/RecencyKey.h"
 #include "store/Subscription.h"
 
 #include <QObject>
@@ -65,12 +66,7 @@ public:
     static qsizetype patchLimit(qsizetype cards);
 
 private:
-    // Where a card sorts: by updated time (seconds), then rowid, the later first.
-    struct Key {
-        qint64 seconds = 0;
-        qint64 rowid = 0;
-        friend bool operator==(const Key&, const Key&) = default;
-    };
+    using Key = RecencyKey;
     // What a patch changes: a list, its rowids and who hears of it.
     struct Target {
         MetaCardMap& cards;
@@ -79,8 +75,6 @@ private:
         std::optional<Key> boundary;  // the last card that belongs, while only the first are kept
     };
 
-    static Key keyOf(const MetaCard& card, qint64 rowid);
-    static bool sortsBefore(const Key& a, const Key& b);
     // Where a card with `key` goes among the cards of the list other than the one at `skip`.
     static qsizetype placeOf(const Target& target, const Key& key, qsizetype skip);
 

@@ -22,17 +22,10 @@ TrashKeeper::TrashKeeper(MyDatabase& database, TrashRepository& trash, CardListL
 
 TrashKeeper::~TrashKeeper() = default;
 
-TrashKeeper::Key TrashKeeper::keyOf(const MetaCard& card, qint64 rowid) {
-    return Key{card.updatedAt ? card.updatedAt->toSecsSinceEpoch() : 0, rowid};
-}
-
-bool TrashKeeper::sortsBefore(const Key& a, const Key& b) {
-    return a.seconds > b.seconds || (a.seconds == b.seconds && a.rowid > b.rowid);
-}
-
 qsizetype TrashKeeper::placeOf(const Key& key) const {
-    const auto at = std::partition_point(m_keys.begin(), m_keys.end(),
-                                         [&](const Key& other) { return sortsBefore(other, key); });
+    const auto at = std::partition_point(m_keys.begin(), m_keys.end(), [&](const Key& other) {
+        return Key::sortsBefore(other, key);
+    });
     return qsizetype(at - m_keys.begin());
 }
 
@@ -97,7 +90,7 @@ void TrashKeeper::replaceAll(TrashRepository::DeletedCards read) {
     m_keys.clear();
     m_keys.reserve(size_t(m_cards.size()));
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        m_keys.push_back(keyOf(m_cards.cards()[i], read.rowids[size_t(i)]));
+        m_keys.push_back(Key::of(m_cards.cards()[i], read.rowids[size_t(i)]));
     }
     m_listener.replacedAll();
     m_listener.finished(true);
@@ -112,9 +105,8 @@ void TrashKeeper::patch(const QSet<QString>& ids) {
         const qsizetype at = m_cards.indexOf(id);
         const qsizetype found = stored.indexOf(id);
         const Key key =
-            found >= 0 ? keyOf(stored.cards()[found], read.rowids[size_t(found)]) : Key();
-        if (found >= 0 && at >= 0 && m_keys[size_t(at)].seconds == key.seconds &&
-            m_keys[size_t(at)].rowid == key.rowid) {
+            found >= 0 ? Key::of(stored.cards()[found], read.rowids[size_t(found)]) : Key();
+        if (found >= 0 && at >= 0 && m_keys[size_t(at)] == key) {
             // Where it was: the row itself changed.
             m_cards.replace(at, stored.cards()[found]);
             m_listener.changed(at);

@@ -4,6 +4,7 @@
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
 #include "store/CardChanges.h"
+#include "store/RecencyKey.h"
 #include "store/Subscription.h"
 #include "store/TrashRepository.h"
 
@@ -43,12 +44,7 @@ public:
     static constexpr qsizetype kPatchLimit = 256;
 
 private:
-    struct Key {
-        qint64 seconds = 0;
-        qint64 rowid = 0;
-    };
-    static Key keyOf(const MetaCard& card, qint64 rowid);
-    static bool sortsBefore(const Key& a, const Key& b);
+    using Key = RecencyKey;
     qsizetype placeOf(const Key& key) const;
 
     void onChanges(const CardChanges& changes);
