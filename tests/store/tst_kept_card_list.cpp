@@ -155,6 +155,23 @@ private:
     qsizetype m_to = 0;
 };
 
+// A database over a collection, its repository and the list of all cards it keeps, with a
+// Mirror of the list's steps.
+struct KeptList {
+    explicit KeptList(const QString& path, AllCardsKeeper::Options options = {})
+        : database(MyDatabase::constructDb(path)),
+          repository(database, drafts),
+          mirror(kept),
+          keep(repository.keepAllMetaCards(kept, mirror, options)) {}
+
+    MyDatabase database;
+    MemoryDraftStorage drafts;
+    MetaCardRepository repository;
+    MetaCardMap kept;
+    Mirror mirror;
+    std::shared_ptr<AllCardsKeeper> keep;
+};
+
 // The writes of the app, drawn at random over a collection.
 class Writer {
 public:
@@ -437,13 +454,8 @@ private slots:
     // that refer to the card when its row refuses the title. The transaction is rolled back,
     // and the kept list is the very list it was: no step, no emission.
     void rolledBackWriteLeavesTheListAsItWas() {
-        MyDatabase database(MyDatabase::constructDb(collection(60, 5)));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror);
-        const QList<MetaCard> before = kept.cards();
+        KeptList list(collection(60, 5));
+        const QList<MetaCard> before = list.kept.cards();
         MetaCard referred;
         for (const MetaCard& card : before) {
             if (!card.referenced.isEmpty()) {
@@ -453,60 +465,50 @@ private slots:
         }
         QVERIFY(!referred.referenced.isEmpty());
         referred.title = QString(513, u'x');
-        QVERIFY_THROWS_EXCEPTION(InvalidDataError, database.transaction([&] {
-            repository.createOrUpdateMetaCard(MetaCard{.title = "new", .content = ""});
-            repository.deleteMetaCardById(before.last().id);
-            repository.createOrUpdateMetaCard(referred);
+        QVERIFY_THROWS_EXCEPTION(InvalidDataError, list.database.transaction([&] {
+            list.repository.createOrUpdateMetaCard(MetaCard{.title = "new", .content = ""});
+            list.repository.deleteMetaCardById(before.last().id);
+            list.repository.createOrUpdateMetaCard(referred);
         }));
         QCoreApplication::processEvents();
-        database.flushNotifications();
-        QCOMPARE(mirror.emissions, 1);
-        QCOMPARE(mirror.steps, 0);
-        QVERIFY(kept.cards().constData() == before.constData());  // not even copied
-        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
+        list.database.flushNotifications();
+        QCOMPARE(list.mirror.emissions, 1);
+        QCOMPARE(list.mirror.steps, 0);
+        QVERIFY(list.kept.cards().constData() == before.constData());  // not even copied
+        QVERIFY(difference(list.kept.cards(), freshRead(list.database)).isEmpty());
     }
 
     // A change waits to be read when a transaction opens, and the event loop turns while it is
     // open (a dialog, say): reading then would take in what the transaction has not committed,
     // and keep it after the rollback.
     void nothingIsReadWhileATransactionIsOpen() {
-        MyDatabase database(MyDatabase::constructDb(collection(40, 9)));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror);
-        MetaCard card = kept.cards()[5];
-        repository.touchMetaCardRow(card.id);  // waits for the event loop
+        KeptList list(collection(40, 9));
+        MetaCard card = list.kept.cards()[5];
+        list.repository.touchMetaCardRow(card.id);  // waits for the event loop
         try {
-            database.transaction([&] {
+            list.database.transaction([&] {
                 card.title = QStringLiteral("not committed");
-                repository.createOrUpdateMetaCard(card);
+                list.repository.createOrUpdateMetaCard(card);
                 QCoreApplication::processEvents();
-                database.flushNotifications();
+                list.database.flushNotifications();
                 throw StoreError(QStringLiteral("stop"));
             });
         } catch (const StoreError&) {
         }
         QCoreApplication::processEvents();
-        database.flushNotifications();
-        QCOMPARE(mirror.emissions, 2);  // the touch
-        QCOMPARE(kept.cards().first().id, card.id);
-        QVERIFY2(difference(kept.cards(), freshRead(database)).isEmpty(),
-                 qPrintable(difference(kept.cards(), freshRead(database))));
+        list.database.flushNotifications();
+        QCOMPARE(list.mirror.emissions, 2);  // the touch
+        QCOMPARE(list.kept.cards().first().id, card.id);
+        QVERIFY2(difference(list.kept.cards(), freshRead(list.database)).isEmpty(),
+                 qPrintable(difference(list.kept.cards(), freshRead(list.database))));
     }
 
     // Another program (here: another connection) writes to the file. Nothing tells this one;
     // at its next change it sees that someone else committed and reads everything.
     void anotherProgramsWritesAreReadAtTheNextChange() {
         const QString path = collection(60, 6);
-        MyDatabase database(MyDatabase::constructDb(path));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror);
-        const QList<MetaCard> before = kept.cards();
+        KeptList list(path);
+        const QList<MetaCard> before = list.kept.cards();
         {
             MyDatabase other(MyDatabase::constructDb(path));
             MemoryDraftStorage otherDrafts;
@@ -521,18 +523,18 @@ private slots:
             });
         }
         QCoreApplication::processEvents();
-        QCOMPARE(mirror.emissions, 1);  // not seen yet
-        QVERIFY(!kept.contains(u"elsewhere"));
+        QCOMPARE(list.mirror.emissions, 1);  // not seen yet
+        QVERIFY(!list.kept.contains(u"elsewhere"));
 
-        repository.touchMetaCardRow(before[20].id);
+        list.repository.touchMetaCardRow(before[20].id);
         QCoreApplication::processEvents();
-        database.flushNotifications();
-        QCOMPARE(mirror.replacements, 2);
-        QVERIFY(kept.contains(u"elsewhere"));
-        QVERIFY(!kept.contains(before[3].id));
-        QVERIFY2(difference(kept.cards(), freshRead(database)).isEmpty(),
-                 qPrintable(difference(kept.cards(), freshRead(database))));
-        QVERIFY(indexFault(kept).isEmpty());
+        list.database.flushNotifications();
+        QCOMPARE(list.mirror.replacements, 2);
+        QVERIFY(list.kept.contains(u"elsewhere"));
+        QVERIFY(!list.kept.contains(before[3].id));
+        QVERIFY2(difference(list.kept.cards(), freshRead(list.database)).isEmpty(),
+                 qPrintable(difference(list.kept.cards(), freshRead(list.database))));
+        QVERIFY(indexFault(list.kept).isEmpty());
     }
 
     // A compaction of ours through another connection changes no row: the next change is read
@@ -551,13 +553,8 @@ private slots:
         QFETCH(QString, elsewhere);
         QFETCH(bool, readsEverything);
         const QString path = collection(60, 11);
-        MyDatabase database(MyDatabase::constructDb(path));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror);
-        const QList<MetaCard> before = kept.cards();
+        KeptList list(path);
+        const QList<MetaCard> before = list.kept.cards();
         auto otherWrites = [&] {
             MyDatabase other(MyDatabase::constructDb(path));
             MemoryDraftStorage otherDrafts;
@@ -566,26 +563,26 @@ private slots:
                     MetaCard{.id = "elsewhere", .title = "from elsewhere", .content = ""});
         };
 
-        const MyDatabase::FileMark mark = database.markFile();
+        const MyDatabase::FileMark mark = list.database.markFile();
         if (elsewhere == "before") {
             otherWrites();
         } else if (elsewhere == "here") {
-            database.connection().execute("UPDATE meta_card_rows SET title = title");
+            list.database.connection().execute("UPDATE meta_card_rows SET title = title");
         }
         MyDatabase::vacuumFile(path);
         if (elsewhere == "after") {
             otherWrites();
         }
-        database.ownCommitDone(mark);
+        list.database.ownCommitDone(mark);
 
-        repository.touchMetaCardRow(before[20].id);
+        list.repository.touchMetaCardRow(before[20].id);
         QCoreApplication::processEvents();
-        database.flushNotifications();
-        QCOMPARE(mirror.replacements, readsEverything ? 2 : 1);
-        QCOMPARE(kept.contains(u"elsewhere"), elsewhere == "before" || elsewhere == "after");
-        QVERIFY2(difference(kept.cards(), freshRead(database)).isEmpty(),
-                 qPrintable(difference(kept.cards(), freshRead(database))));
-        QVERIFY(mirror.faults.isEmpty());
+        list.database.flushNotifications();
+        QCOMPARE(list.mirror.replacements, readsEverything ? 2 : 1);
+        QCOMPARE(list.kept.contains(u"elsewhere"), elsewhere == "before" || elsewhere == "after");
+        QVERIFY2(difference(list.kept.cards(), freshRead(list.database)).isEmpty(),
+                 qPrintable(difference(list.kept.cards(), freshRead(list.database))));
+        QVERIFY(list.mirror.faults.isEmpty());
     }
 
     // Which writes are read card by card and which read everything.
@@ -601,32 +598,28 @@ private slots:
     void changesAreReadByCard() {
         QFETCH(QString, write);
         QFETCH(bool, readsEverything);
-        MyDatabase database(MyDatabase::constructDb(collection(40, 7)));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror);
-        const MetaCard card = kept.cards()[10];
+        KeptList list(collection(40, 7));
+        const MetaCard card = list.kept.cards()[10];
         if (write == "save") {
             MetaCard edited = card;
             edited.title = "saved";
-            database.transaction([&] { repository.createOrUpdateMetaCard(edited); });
+            list.database.transaction([&] { list.repository.createOrUpdateMetaCard(edited); });
         } else if (write == "tag rename") {
-            repository.updateNameOfTagRow(card.tags.first(), "renamed tag");
+            list.repository.updateNameOfTagRow(card.tags.first(), "renamed tag");
         } else if (write == "tag touched") {
-            repository.touchTagRow(card.tags.first());
+            list.repository.touchTagRow(card.tags.first());
         } else if (write == "unnamed") {
-            database.write("UPDATE meta_card_rows SET title = 'by hand' WHERE id = ?1",
-                           Table::MetaCardRows, [&](sql::Statement& s) { s.bind(1, card.id); });
+            list.database.write("UPDATE meta_card_rows SET title = 'by hand' WHERE id = ?1",
+                                Table::MetaCardRows,
+                                [&](sql::Statement& s) { s.bind(1, card.id); });
         } else {
-            database.notifyEveryTableChanged();
+            list.database.notifyEveryTableChanged();
         }
         QCoreApplication::processEvents();
-        database.flushNotifications();
-        QCOMPARE(mirror.replacements, readsEverything ? 2 : 1);
-        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
-        QVERIFY(mirror.faults.isEmpty());
+        list.database.flushNotifications();
+        QCOMPARE(list.mirror.replacements, readsEverything ? 2 : 1);
+        QVERIFY(difference(list.kept.cards(), freshRead(list.database)).isEmpty());
+        QVERIFY(list.mirror.faults.isEmpty());
     }
 
     // A card others refer to takes another title: the lists of the cards that name it show the
@@ -639,50 +632,45 @@ private slots:
     }
     void renameReachesTheListsThatNameTheCard() {
         QFETCH(QString, links);
-        MyDatabase database(MyDatabase::constructDb(collection(40, 9)));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror);
-        MetaCard referred = kept.cards()[20];
-        database.transaction([&] {
+        KeptList list(collection(40, 9));
+        MetaCard referred = list.kept.cards()[20];
+        list.database.transaction([&] {
             for (const qsizetype at : {3, 11, 30}) {
-                MetaCard referring = kept.cards()[at];
+                MetaCard referring = list.kept.cards()[at];
                 referring.content = referring.content.toString() + QStringLiteral(" [[") +
                                     referred.title + QStringLiteral("]]");
                 referring.references.append(referred);
-                repository.createOrUpdateMetaCard(referring);
+                list.repository.createOrUpdateMetaCard(referring);
             }
-            referred.addFrom(kept.cards()[5]);
-            repository.createOrUpdateMetaCard(referred);
+            referred.addFrom(list.kept.cards()[5]);
+            list.repository.createOrUpdateMetaCard(referred);
         });
-        database.flushNotifications();
-        referred = *kept.find(referred.id);
+        list.database.flushNotifications();
+        referred = *list.kept.find(referred.id);
         QVERIFY(referred.referenced.size() >= 3);
         if (links == "parent") {
-            referred.addFrom(kept.cards()[25]);
+            referred.addFrom(list.kept.cards()[25]);
         } else if (links == "itself") {
             referred.content = referred.content.toString() + QStringLiteral(" [[") +
                                referred.title + QStringLiteral("]]");
             referred.references.append(referred);
-            database.transaction([&] { repository.createOrUpdateMetaCard(referred); });
-            database.flushNotifications();
-            referred = *kept.find(referred.id);
+            list.database.transaction([&] { list.repository.createOrUpdateMetaCard(referred); });
+            list.database.flushNotifications();
+            referred = *list.kept.find(referred.id);
         }
         referred.title = QStringLiteral("another title");
-        database.transaction([&] { repository.createOrUpdateMetaCard(referred); });
-        database.flushNotifications();
+        list.database.transaction([&] { list.repository.createOrUpdateMetaCard(referred); });
+        list.database.flushNotifications();
 
-        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
-        QVERIFY(mirror.faults.isEmpty());
-        for (const MetaCardReference& referring : kept.find(referred.id)->referenced) {
-            const MetaCard* card = kept.find(referring.id());
+        QVERIFY(difference(list.kept.cards(), freshRead(list.database)).isEmpty());
+        QVERIFY(list.mirror.faults.isEmpty());
+        for (const MetaCardReference& referring : list.kept.find(referred.id)->referenced) {
+            const MetaCard* card = list.kept.find(referring.id());
             QVERIFY(card->references.contains(MetaCardReference(referred.id, "another title")));
             QVERIFY(card->content.toString().contains("[[another title]]"));
         }
-        for (const MetaCardReference& parent : kept.find(referred.id)->from) {
-            QVERIFY(kept.find(parent.id())
+        for (const MetaCardReference& parent : list.kept.find(referred.id)->from) {
+            QVERIFY(list.kept.find(parent.id())
                         ->to.contains(MetaCardReference(referred.id, "another title")));
         }
     }
@@ -690,57 +678,46 @@ private slots:
     // The first cards come at once, equal to the top of a full read, and the rest is appended
     // below them in one step; what was written meanwhile is in it.
     void theRestArrivesBelowTheFirstCards() {
-        MyDatabase database(MyDatabase::constructDb(collection(120, 8)));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep = repository.keepAllMetaCards(kept, mirror, {.firstCards = 30});
-        QCOMPARE(kept.size(), 30);
-        QVERIFY(!mirror.complete);
-        QVERIFY(difference(kept.cards(), freshRead(database).first(30)).isEmpty());
-        const QStringList firstIds = mirror.ids;
+        KeptList list(collection(120, 8), {.firstCards = 30});
+        QCOMPARE(list.kept.size(), 30);
+        QVERIFY(!list.mirror.complete);
+        QVERIFY(difference(list.kept.cards(), freshRead(list.database).first(30)).isEmpty());
+        const QStringList firstIds = list.mirror.ids;
 
         // A card from far down is saved before the rest arrives: it comes to the top.
-        const QList<MetaCard> fresh = freshRead(database);
+        const QList<MetaCard> fresh = freshRead(list.database);
         MetaCard edited = fresh[100];
         edited.content = QStringLiteral("edited while the rest was read");
-        database.transaction([&] { repository.createOrUpdateMetaCard(edited); });
-        database.flushNotifications();
-        QCOMPARE(kept.cards().first().id, edited.id);
-        QCOMPARE(kept.size(), 31);
+        list.database.transaction([&] { list.repository.createOrUpdateMetaCard(edited); });
+        list.database.flushNotifications();
+        QCOMPARE(list.kept.cards().first().id, edited.id);
+        QCOMPARE(list.kept.size(), 31);
 
-        QTRY_VERIFY(mirror.complete);
-        QCOMPARE(mirror.replacements, 1);
-        QCOMPARE(mirror.ids.mid(1, 30), firstIds);  // nothing moved
-        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
-        QVERIFY(indexFault(kept).isEmpty());
-        QVERIFY(mirror.faults.isEmpty());
+        QTRY_VERIFY(list.mirror.complete);
+        QCOMPARE(list.mirror.replacements, 1);
+        QCOMPARE(list.mirror.ids.mid(1, 30), firstIds);  // nothing moved
+        QVERIFY(difference(list.kept.cards(), freshRead(list.database)).isEmpty());
+        QVERIFY(indexFault(list.kept).isEmpty());
+        QVERIFY(list.mirror.faults.isEmpty());
     }
 
     // Held, the rest is not read until it is asked for (the first frame is drawn meanwhile);
     // a card saved meanwhile is in the list all the same.
     void aHeldRestWaitsToBeAskedFor() {
-        MyDatabase database(MyDatabase::constructDb(collection(120, 10)));
-        MemoryDraftStorage drafts;
-        MetaCardRepository repository(database, drafts);
-        MetaCardMap kept;
-        Mirror mirror(kept);
-        const auto keep =
-            repository.keepAllMetaCards(kept, mirror, {.firstCards = 30, .holdTheRest = true});
-        MetaCard edited = freshRead(database)[90];
+        KeptList list(collection(120, 10), {.firstCards = 30, .holdTheRest = true});
+        MetaCard edited = freshRead(list.database)[90];
         edited.title = QStringLiteral("saved before the rest was read");
-        database.transaction([&] { repository.createOrUpdateMetaCard(edited); });
+        list.database.transaction([&] { list.repository.createOrUpdateMetaCard(edited); });
         QTest::qWait(100);
-        QVERIFY(!mirror.complete);
-        QCOMPARE(kept.size(), 31);
-        QCOMPARE(kept.cards().first().title, edited.title);
+        QVERIFY(!list.mirror.complete);
+        QCOMPARE(list.kept.size(), 31);
+        QCOMPARE(list.kept.cards().first().title, edited.title);
 
-        keep->readTheRest();
-        QTRY_VERIFY(mirror.complete);
-        QCOMPARE(mirror.replacements, 1);
-        QVERIFY(difference(kept.cards(), freshRead(database)).isEmpty());
-        QVERIFY(mirror.faults.isEmpty());
+        list.keep->readTheRest();
+        QTRY_VERIFY(list.mirror.complete);
+        QCOMPARE(list.mirror.replacements, 1);
+        QVERIFY(difference(list.kept.cards(), freshRead(list.database)).isEmpty());
+        QVERIFY(list.mirror.faults.isEmpty());
     }
 };
 
