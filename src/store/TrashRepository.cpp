@@ -8,6 +8,24 @@
 #include <QJsonDocument>
 #include <QtGlobal>
 
+namespace {
+
+QList<MetaCard> cardsOf(const QList<MetaCardTrashRow>& rows) {
+    QList<MetaCard> cards;
+    cards.reserve(rows.size());
+    for (const MetaCardTrashRow& row : rows) {
+        cards.append(metaCardFromTrashRow(row, TrashRepository::parseTags(row.tags, row.id)));
+    }
+    return cards;
+}
+
+TrashRepository::DeletedCards toDeletedCards(const QList<MetaCardTrashRow>& rows,
+                                             std::vector<qint64> rowids) {
+    return TrashRepository::DeletedCards{cardsOf(rows), std::move(rowids)};
+}
+
+}  // namespace
+
 QStringList TrashRepository::parseTags(const QString& tags, const QString& id) {
     if (tags.isEmpty()) {
         return {};
@@ -41,35 +59,13 @@ void TrashRepository::createDeletedMetaCard(const MetaCard& card) {
 
 Subscription TrashRepository::watchListDeletedMetaCard(std::function<void(QList<MetaCard>)> sink) {
     return TrashTable(m_database)
-        .watchListDeletedMetaCards([sink = std::move(sink)](QList<MetaCardTrashRow> rows) {
-            QList<MetaCard> cards;
-            cards.reserve(rows.size());
-            for (const MetaCardTrashRow& row : rows) {
-                cards.append(metaCardFromTrashRow(row, parseTags(row.tags, row.id)));
-            }
-            sink(std::move(cards));
-        });
+        .watchListDeletedMetaCards(
+            [sink = std::move(sink)](QList<MetaCardTrashRow> rows) { sink(cardsOf(rows)); });
 }
 
 void TrashRepository::deleteDeletedMetaCardById(const QString& id) {
     TrashTable(m_database).deleteDeletedMetaCardRowById(id);
 }
-
-namespace {
-
-TrashRepository::DeletedCards toDeletedCards(const QList<MetaCardTrashRow>& rows,
-                                             std::vector<qint64> rowids) {
-    TrashRepository::DeletedCards deleted;
-    deleted.cards.reserve(rows.size());
-    for (const MetaCardTrashRow& row : rows) {
-        deleted.cards.append(
-            metaCardFromTrashRow(row, TrashRepository::parseTags(row.tags, row.id)));
-    }
-    deleted.rowids = std::move(rowids);
-    return deleted;
-}
-
-}  // namespace
 
 TrashRepository::DeletedCards TrashRepository::listDeletedMetaCards() {
     std::vector<qint64> rowids;
