@@ -2,7 +2,6 @@
 
 #include "browse/CardListModel.h"
 #include "model/MetaCard.h"
-#include "store/Subscription.h"
 #include "store/TrashKeeper.h"
 
 #include <QtQml/qqmlregistration.h>
