@@ -12,12 +12,6 @@ namespace {
 // How many entries of a folder are listed between two looks at the observer.
 constexpr qsizetype kObserveEvery = 32;
 
-[[noreturn]] void unreadable(const QFile& file) {
-    throw MarkdownImportError(
-        QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")),
-        file.errorString());
-}
-
 }  // namespace
 
 // Entries are named relative to the folder's absolute path, so that a relative `root` names them
@@ -83,7 +77,7 @@ QByteArray FolderSource::read(const SourceEntry& entry, qint64 limit) {
     QFile file(m_root + u'/' + entry.path);
     // Unbuffered: the bytes go from the system straight into the one array sized for the file.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        unreadable(file);
+        throw MarkdownImportError::unreadable(file.errorString());
     }
     const qint64 size = file.size();
     if (size > limit) {
@@ -102,7 +96,7 @@ QByteArray FolderSource::read(const SourceEntry& entry, qint64 limit) {
         }
         const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
         if (n < 0) {
-            unreadable(file);
+            throw MarkdownImportError::unreadable(file.errorString());
         }
         if (n == 0) {
             break;

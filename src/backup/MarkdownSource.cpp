@@ -18,8 +18,9 @@ MarkdownImportError MarkdownImportError::tooLarge(qint64 limit) {
         QString::number(double(limit) / (1024 * 1024), 'g', 3) + QStringLiteral(" MB"));
 }
 
-QString MarkdownImportError::text() const {
-    return QString::fromUtf8(what());
+MarkdownImportError MarkdownImportError::unreadable(const QString& detail) {
+    return MarkdownImportError(
+        QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")), detail);
 }
 
 QString MarkdownImportError::translated() const {

@@ -12,16 +12,17 @@
 
 // A failure of the whole import: the source cannot be read, or it is refused (a ZIP that is not
 // one, an archive that expands past the limit). Nothing was imported. The message is an English
-// key of the translation table, filled with `params`.
+// key of the translation table, with a detail (a limit, the system's message) after it.
 class MarkdownImportError : public std::runtime_error {
 public:
     explicit MarkdownImportError(const QString& key, const QString& detail = {});
     // A file larger than `limit` bytes.
     static MarkdownImportError tooLarge(qint64 limit);
+    // A file that cannot be read, with the system's or the archive's message.
+    static MarkdownImportError unreadable(const QString& detail);
     QString key() const { return m_key; }
     QString detail() const { return m_detail; }
-    // "key: detail" in English, and in the interface's language.
-    QString text() const;
+    // "key: detail" in the interface's language (what() holds it in English).
     QString translated() const;
 
 private:

@@ -38,15 +38,6 @@ struct ZipSource::Inflater {
     }
 };
 
-namespace {
-
-[[noreturn]] void unreadable(const QString& detail) {
-    throw MarkdownImportError(
-        QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")), detail);
-}
-
-}  // namespace
-
 ZipSource::ZipSource(const QString& path) : m_inflater(std::make_unique<Inflater>()) {
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
@@ -141,9 +132,7 @@ QByteArray ZipSource::read(const SourceEntry& entry, qint64 limit) {
     }
     zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(entry.index), 0);
     if (!file) {
-        throw MarkdownImportError(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")),
-            QString::fromUtf8(zip_strerror(m_archive)));
+        throw MarkdownImportError::unreadable(QString::fromUtf8(zip_strerror(m_archive)));
     }
     const auto close = qScopeGuard([file] { zip_fclose(file); });
     // The declared size is what the archive claims; what the entry expands to is counted as it
@@ -154,9 +143,7 @@ QByteArray ZipSource::read(const SourceEntry& entry, qint64 limit) {
     for (;;) {
         const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
         if (n < 0) {
-            throw MarkdownImportError(
-                QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "The file cannot be read")),
-                QString::fromUtf8(zip_file_strerror(file)));
+            throw MarkdownImportError::unreadable(QString::fromUtf8(zip_file_strerror(file)));
         }
         if (n == 0) {
             break;
@@ -174,13 +161,13 @@ QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
     zip_stat_index(m_archive, zip_uint64_t(entry.index), 0, &stat);
     zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(entry.index), ZIP_FL_COMPRESSED);
     if (!file) {
-        unreadable(QString::fromUtf8(zip_strerror(m_archive)));
+        throw MarkdownImportError::unreadable(QString::fromUtf8(zip_strerror(m_archive)));
     }
     const auto close = qScopeGuard([file] { zip_fclose(file); });
     z_stream& z = m_inflater->stream;
     if (!m_inflater->ready) {
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-            unreadable(QStringLiteral("inflate"));
+            throw MarkdownImportError::unreadable(QStringLiteral("inflate"));
         }
         m_inflater->ready = true;
     } else {
@@ -194,10 +181,10 @@ QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
     while (status != Z_STREAM_END) {
         const zip_int64_t n = zip_fread(file, input, sizeof input);
         if (n < 0) {
-            unreadable(QString::fromUtf8(zip_file_strerror(file)));
+            throw MarkdownImportError::unreadable(QString::fromUtf8(zip_file_strerror(file)));
         }
         if (n == 0) {
-            unreadable(QStringLiteral("the entry ends early"));
+            throw MarkdownImportError::unreadable(QStringLiteral("the entry ends early"));
         }
         z.next_in = reinterpret_cast<Bytef*>(input);
         z.avail_in = uInt(n);
@@ -213,7 +200,7 @@ QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
             status = ::inflate(&z, Z_NO_FLUSH);
             produced = bytes.size() - z.avail_out;
             if (status != Z_OK && status != Z_STREAM_END) {
-                unreadable(QStringLiteral("the entry is damaged"));
+                throw MarkdownImportError::unreadable(QStringLiteral("the entry is damaged"));
             }
         }
     }
@@ -223,7 +210,7 @@ QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
     bytes.truncate(qsizetype(produced));
     if (quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(produced))) !=
         stat.crc) {
-        unreadable(QStringLiteral("the entry is damaged"));
+        throw MarkdownImportError::unreadable(QStringLiteral("the entry is damaged"));
     }
     return bytes;
 }
