@@ -128,7 +128,7 @@ QByteArray ZipSource::read(const SourceEntry& entry, qint64 limit) {
         (stat.valid & (ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC)) ==
             (ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC) &&
         stat.comp_method == ZIP_CM_DEFLATE && stat.encryption_method == ZIP_EM_NONE) {
-        return inflate(entry, limit);
+        return inflate(entry, stat.crc, limit);
     }
     zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(entry.index), 0);
     if (!file) {
@@ -156,9 +156,7 @@ QByteArray ZipSource::read(const SourceEntry& entry, qint64 limit) {
     return bytes;
 }
 
-QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
-    zip_stat_t stat;
-    zip_stat_index(m_archive, zip_uint64_t(entry.index), 0, &stat);
+QByteArray ZipSource::inflate(const SourceEntry& entry, quint32 crc, qint64 limit) {
     zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(entry.index), ZIP_FL_COMPRESSED);
     if (!file) {
         throw MarkdownImportError::unreadable(QString::fromUtf8(zip_strerror(m_archive)));
@@ -209,7 +207,7 @@ QByteArray ZipSource::inflate(const SourceEntry& entry, qint64 limit) {
     }
     bytes.truncate(qsizetype(produced));
     if (quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(produced))) !=
-        stat.crc) {
+        crc) {
         throw MarkdownImportError::unreadable(QStringLiteral("the entry is damaged"));
     }
     return bytes;

@@ -31,8 +31,8 @@ public:
 private:
     // A deflated entry inflated here, with one decompressor for the whole archive: libzip sets
     // one up and tears it down for each entry, which for many short entries costs more than the
-    // inflating.
-    QByteArray inflate(const SourceEntry& entry, qint64 limit);
+    // inflating. `crc` is the entry's checksum, which the inflated bytes must match.
+    QByteArray inflate(const SourceEntry& entry, quint32 crc, qint64 limit);
 
     zip_t* m_archive = nullptr;
     struct Inflater;
