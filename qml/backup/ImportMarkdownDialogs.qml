@@ -11,10 +11,6 @@ Item {
     id: host
 
     readonly property alias controller: importer
-    readonly property alias chooser: chooseDialog
-    readonly property alias folderDialog: folderDialog
-    readonly property alias zipDialog: zipDialog
-    readonly property alias summaryDialog: summaryDialog
 
     function begin() {
         if (!importer.running)
