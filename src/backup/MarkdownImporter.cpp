@@ -8,6 +8,7 @@
 #include "store/MyDatabase.h"
 #include "store/TagTables.h"
 #include "store/TitleAmendment.h"
+#include "store/TrashTable.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -86,11 +87,7 @@ bool Run::idTaken(const QString& id) {
         return true;
     }
     // A card in the trash comes back with its id when it is restored.
-    sql::StatementLease stmt(
-        m_db.connection(),
-        "select exists (select 1 from meta_card_trash_rows where id = ? limit 1)");
-    stmt->bind(1, id);
-    return stmt->step() && stmt->int64(0) != 0;
+    return TrashTable(m_db).hasDeletedMetaCard(id);
 }
 
 QString Run::settleTitle(const QString& fileTitle, const QString& id, const QString& path) {

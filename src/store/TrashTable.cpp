@@ -29,6 +29,14 @@ QList<MetaCardTrashRow> TrashTable::listDeletedMetaCardsByIds(const QStringList&
     return readWithRowids(stmt, rowids);
 }
 
+bool TrashTable::hasDeletedMetaCard(const QString& id) {
+    sql::StatementLease stmt(
+        m_db.connection(),
+        "select exists (select 1 from meta_card_trash_rows where id = ? limit 1)");
+    stmt->bind(1, id);
+    return stmt->step() && stmt->int64(0) != 0;
+}
+
 QList<MetaCardTrashRow> TrashTable::readWithRowids(sql::Statement& stmt,
                                                    std::vector<qint64>* rowids) {
     QList<MetaCardTrashRow> read;

@@ -21,6 +21,8 @@ public:
     // The rows of those of the cards `ids` that are in the trash, in the same order.
     QList<MetaCardTrashRow> listDeletedMetaCardsByIds(const QStringList& ids,
                                                       std::vector<qint64>* rowids = nullptr);
+    // Whether a card with this id is in the trash.
+    bool hasDeletedMetaCard(const QString& id);
     Subscription watchListDeletedMetaCards(MyDatabase::Sink<QList<MetaCardTrashRow>> sink);
     // Insert-or-update: a card deleted again replaces its earlier row (and keeps its rowid).
     void createDeletedMetaCardRow(const MetaCardTrashRowValues& values);
