@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 // What the benchmarks share.
@@ -41,6 +42,20 @@ inline double threadCpuSeconds() {
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Median CPU seconds of the calling thread for `run`, over `rounds` rounds, each after
+// `prepare` (not timed).
+inline double medianCpuSeconds(int rounds, const std::function<void()>& prepare,
+                               const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        prepare();
+        const double start = threadCpuSeconds();
+        run();
+        times.push_back(threadCpuSeconds() - start);
+    }
+    return median(times);
 }
 
 // "VmRSS" (resident now) or "VmHWM" (peak) from /proc/self/status, in MB; -1 elsewhere.

@@ -21,25 +21,12 @@
 #include <QSet>
 
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int kCards = 5000;
 constexpr int kFolders = 200;
 constexpr int kChanged = 250;
-
-double measure(int rounds, const std::function<void()>& prepare, const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        prepare();
-        const double start = BenchSupport::threadCpuSeconds();
-        run();
-        times.push_back(BenchSupport::threadCpuSeconds() - start);
-    }
-    return BenchSupport::median(times);
-}
 
 void report(const char* name, double seconds, double floor) {
     std::printf("%-44s %8.3f ms   floor %8.3f ms   ratio %.2fx\n", name, seconds * 1e3, floor * 1e3,
@@ -74,7 +61,7 @@ int main(int argc, char** argv) {
 
     // The floor of the tree's checks: a set of the ids and one look-up per card node.
     qsizetype found = 0;
-    const double setFloor = measure(
+    const double setFloor = BenchSupport::medianCpuSeconds(
         rounds, [] {},
         [&] {
             QSet<QString> set;
@@ -90,7 +77,7 @@ int main(int argc, char** argv) {
         });
 
     Project work;
-    const double syncSame = measure(
+    const double syncSame = BenchSupport::medianCpuSeconds(
         rounds, [&] { work = filed; }, [&] { work.syncTreeWithCards(ids); });
     report("syncTreeWithCards, all filed", syncSame, setFloor);
 
@@ -99,7 +86,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kChanged; ++i) {
         changed.append(QStringLiteral("joined-%1").arg(i));
     }
-    const double syncChanged = measure(
+    const double syncChanged = BenchSupport::medianCpuSeconds(
         rounds, [&] { work = filed; }, [&] { work.syncTreeWithCards(changed); });
     report("syncTreeWithCards, 250 joined, 250 left", syncChanged, setFloor);
 
@@ -118,15 +105,15 @@ int main(int argc, char** argv) {
         }
     }
     qsizetype length = 0;
-    const double joinFloor = measure(
+    const double joinFloor = BenchSupport::medianCpuSeconds(
         rounds, [] {}, [&] { length += blocks.join(QStringLiteral("\n\n")).size(); });
-    const double markdown = measure(
+    const double markdown = BenchSupport::medianCpuSeconds(
         rounds, [] {}, [&] { length += filed.toMarkdown(cards).size(); });
     report("toMarkdown", markdown, joinFloor);
 
     QSet<QString> listed(ids.begin(), ids.end());
     qsizetype rows = 0;
-    const double layout = measure(
+    const double layout = BenchSupport::medianCpuSeconds(
         rounds, [] {}, [&] { rows += FolderTreeLayout(filed.tree, listed).rows().size(); });
     report("folder screen rows", layout, setFloor);
 

@@ -12,6 +12,7 @@
 // (read each key into an array with its position, std::sort that, and for the sorts that move
 // cards, copy the structs into that order).
 
+#include "BenchSupport.h"
 #include "GeneratedCollection.h"
 #include "browse/CardSorter.h"
 #include "model/MetaCard.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -37,17 +37,6 @@ namespace {
 constexpr qsizetype kCards = 100000;
 constexpr int kRounds = 7;
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 QList<MetaCard> loadCards(const QString& path) {
     MyDatabase database(MyDatabase::constructDb(path));
     return AllCardsReader(database).readAllCards().cards;
@@ -55,14 +44,7 @@ QList<MetaCard> loadCards(const QString& path) {
 
 // Median CPU seconds of `run` after `prepare` (not timed), over the rounds.
 double measure(const std::function<void()>& prepare, const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
-        prepare();
-        const double start = cpuSeconds();
-        run();
-        times.push_back(cpuSeconds() - start);
-    }
-    return median(times);
+    return BenchSupport::medianCpuSeconds(kRounds, prepare, run);
 }
 
 void report(const char* name, double seconds, double floor, double fair) {
