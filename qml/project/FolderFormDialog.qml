@@ -10,8 +10,6 @@ Dialog {
     id: dialog
     Material.theme: Theme.materialTheme
     modal: true
-    property string name
-    property string description
     property bool showError: false
     signal submit(string name, string description)
 
