@@ -101,6 +101,24 @@ const QTextCharFormat& BodyHighlighter::bulletMarkFormat() {
     return bulletFormat();
 }
 
+QTextCharFormat BodyHighlighter::runFormat(const RunStyle& style, const QColor& accent) {
+    QTextCharFormat format;
+    if (style.bold) {
+        format.setFontWeight(QFont::Bold);
+    }
+    if (style.italic) {
+        format.setFontItalic(true);
+    }
+    if (style.accent) {
+        format.setForeground(accent);
+    }
+    if (style.resetLetterSpacing) {
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(0);
+    }
+    return format;
+}
+
 void BodyHighlighter::loadFonts() {
     static const bool loaded = [] {
         for (const QString& name : {QStringLiteral("Zero"), QStringLiteral("Bullet"),
@@ -407,20 +425,7 @@ const QTextCharFormat& BodyHighlighter::styleFormat(const RunStyle& style) {
         m_styleFormats[(style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.accent ? 4 : 0) |
                        (style.resetLetterSpacing ? 8 : 0)];
     if (!slot) {
-        slot.emplace();
-        if (style.bold) {
-            slot->setFontWeight(QFont::Bold);
-        }
-        if (style.italic) {
-            slot->setFontItalic(true);
-        }
-        if (style.accent) {
-            slot->setForeground(m_accentColor);
-        }
-        if (style.resetLetterSpacing) {
-            slot->setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            slot->setFontLetterSpacing(0);
-        }
+        slot = runFormat(style, m_accentColor);
     }
     return *slot;
 }

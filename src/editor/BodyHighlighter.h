@@ -70,6 +70,8 @@ public:
     // The format of a hidden mark (no room at all) and of a bullet's "*" drawn as a bullet.
     static const QTextCharFormat& hiddenMarkFormat();
     static const QTextCharFormat& bulletMarkFormat();
+    // The format of text in that style, references in `accent`.
+    static QTextCharFormat runFormat(const RunStyle& style, const QColor& accent);
 
     explicit BodyHighlighter(QObject* parent = nullptr);
     ~BodyHighlighter() override;

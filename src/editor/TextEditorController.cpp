@@ -154,17 +154,9 @@ void TextEditorController::highlightBlock(const QString& text) {
         } else if (run.kind == RichRun::Kind::Substitute && run.text == QStringLiteral("•")) {
             setFormat(at, length, bullet);
         } else if (run.style.bold || run.style.italic || run.style.accent) {
-            QTextCharFormat format;
-            if (run.style.bold) {
-                format.setFontWeight(QFont::Bold);
-            }
-            if (run.style.italic) {
-                format.setFontItalic(true);
-            }
-            if (run.style.accent) {
-                format.setForeground(m_accentColor);
-            }
-            setFormat(at, length, format);
+            RunStyle style = run.style;
+            style.resetLetterSpacing = false;  // this field keeps its own letter spacing
+            setFormat(at, length, BodyHighlighter::runFormat(style, m_accentColor));
         }
         at += length;
     }
