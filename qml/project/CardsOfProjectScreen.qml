@@ -121,19 +121,13 @@ Page {
         repeat: true
         running: screen.dragging
         onTriggered: {
-            const y = screen.dragY - list.contentY
-            let step = 0
-            if (y < 40)
-                step = -Math.max(4, 40 - y)
-            else if (y > list.height - 40)
-                step = Math.max(4, y - list.height + 40)
-            if (step === 0)
-                return
             const before = list.contentY
-            const top = list.originY
-            const bottom = Math.max(top, list.originY + list.contentHeight - list.height)
-            list.contentY = Math.max(top, Math.min(bottom, list.contentY + step))
-            screen.moveDrag(Qt.point(screen.dragX, screen.dragY + list.contentY - before))
+            const after = screen.controller.autoScrolledY(screen.dragY - before, list.height,
+                                                          before, list.originY, list.contentHeight)
+            if (after === before)
+                return
+            list.contentY = after
+            screen.moveDrag(Qt.point(screen.dragX, screen.dragY + after - before))
         }
     }
 

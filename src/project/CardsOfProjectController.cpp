@@ -3,6 +3,7 @@
 #include "app/Navigation.h"
 #include "browse/HomeController.h"
 #include "model/GlobalState.h"
+#include "project/DragAutoScroll.h"
 #include "project/ProjectViewModel.h"
 #include "shell/Logger.h"
 #include "shell/Messages.h"
@@ -179,6 +180,11 @@ bool CardsOfProjectController::drop(int sourceRow, int hoverRow, bool upperHalf)
                       int(drop.newListIndex));
     }
     return drop.valid;
+}
+
+qreal CardsOfProjectController::autoScrolledY(qreal pointerY, qreal viewHeight, qreal contentY,
+                                              qreal originY, qreal contentHeight) const {
+    return DragAutoScroll::scrolled(contentY, pointerY, viewHeight, originY, contentHeight);
 }
 
 qsizetype CardsOfProjectController::folderPosition(const QString& folderId) const {

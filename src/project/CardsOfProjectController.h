@@ -71,6 +71,10 @@ public:
     Q_INVOKABLE QVariantMap dropTarget(int sourceRow, int hoverRow, bool upperHalf) const;
     // Drops it there (a folder or a card, by the source row's kind). True when something moved.
     Q_INVOKABLE bool drop(int sourceRow, int hoverRow, bool upperHalf);
+    // The list's content position after one step of scrolling while a drag is held at
+    // `pointerY` in the list's view (DragAutoScroll); `contentY` itself away from the edges.
+    Q_INVOKABLE qreal autoScrolledY(qreal pointerY, qreal viewHeight, qreal contentY, qreal originY,
+                                    qreal contentHeight) const;
 
     // A new folder at the top from the "Add folder" fields (trimmed), which are emptied. False
     // (nothing made) when the name is empty.
