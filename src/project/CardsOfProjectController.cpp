@@ -77,7 +77,7 @@ void CardsOfProjectController::loadCards() {
     }
     QList<MetaCard> cards;
     try {
-        cards = repo->listMetaCardsByProjectId(m_projectId, GlobalState::metaCards());
+        cards = repo->listMetaCardsByProjectId(m_projectId, GlobalState::metaCardsMap());
     } catch (const StoreError& error) {
         qWarning("Cards of project %s could not be read: %s", qPrintable(m_projectId),
                  error.what());

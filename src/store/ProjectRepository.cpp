@@ -5,7 +5,9 @@
 #include "store/RowForms.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 Subscription ProjectRepository::watchListProjectsWithCounts(
     std::function<void(QList<Project>)> sink) {
@@ -51,16 +53,21 @@ void ProjectRepository::deleteProject(const QString& projectId) {
 }
 
 QList<MetaCard> ProjectRepository::listMetaCardsByProjectId(const QString& projectId,
-                                                            const QList<MetaCard>& cards) {
-    QSet<QString> members;
+                                                            const MetaCardMap& cards) {
+    // Each member is looked up by id: a project of a few cards among 100k costs its own size,
+    // not a pass over every card.
+    std::vector<qsizetype> positions;
     for (const MetaCardProjectRow& row : m_tables.listMetaCardsByProjectId(projectId)) {
-        members.insert(row.metaCardId);
-    }
-    QList<MetaCard> out;
-    for (const MetaCard& card : cards) {
-        if (members.contains(card.id)) {
-            out.append(card);
+        if (const qsizetype at = cards.indexOf(row.metaCardId); at >= 0) {
+            positions.push_back(at);
         }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QList<MetaCard> out;
+    out.reserve(qsizetype(positions.size()));
+    for (const qsizetype at : positions) {
+        out.append(cards.cards()[at]);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MetaCard.h"
+#include "model/MetaCardMap.h"
 #include "project/MetaCardProject.h"
 #include "project/Project.h"
 #include "store/ChangeCounter.h"
@@ -35,8 +36,7 @@ public:
     // The memberships and the row in one transaction, then raises `listener`.
     void deleteProject(const QString& projectId);
     // The cards of `cards` that belong to the project, in the order of `cards`.
-    QList<MetaCard> listMetaCardsByProjectId(const QString& projectId,
-                                             const QList<MetaCard>& cards);
+    QList<MetaCard> listMetaCardsByProjectId(const QString& projectId, const MetaCardMap& cards);
     QStringList listProjectIdsOfMetaCard(const QString& metaCardId);
     // Adds memberships (a card already in the project stays as it was), then raises both
     // counters.

@@ -68,7 +68,7 @@ private slots:
         // Members are taken from the list given, in its order; a deleted card is not there.
         const QList<MetaCard> cards = {MetaCard{.id = "c2", .title = "B"},
                                        MetaCard{.id = "c3", .title = "C"}};
-        const QList<MetaCard> members = m_repo->listMetaCardsByProjectId("p1", cards);
+        const QList<MetaCard> members = m_repo->listMetaCardsByProjectId("p1", MetaCardMap(cards));
         QCOMPARE(members.size(), 1);
         QCOMPARE(members[0].id, QStringLiteral("c2"));
 
