@@ -203,6 +203,7 @@ QCoro::Task<void> SyncService::backupDatabaseIfEnable() {
     m_uploading = true;
     do {
         m_uploadAgain = false;
+        const SyncStatus before = m_status;
         ISyncStrategy& strategy = getSyncStrategy();
         std::exception_ptr failure;
         try {
@@ -218,8 +219,10 @@ QCoro::Task<void> SyncService::backupDatabaseIfEnable() {
         if (!self) {
             co_return;
         }
-        // Backup switched off meanwhile keeps its status unset.
-        const bool showStatus = m_status != SyncStatus::syncing && isSyncEnable();
+        // A status that moved while the copy went up stays as it is: backup switched off, or the
+        // settings edited on the form (unset until they are saved: this copy went up with the
+        // old ones), or a restore begun.
+        const bool showStatus = m_status == before && before != SyncStatus::unset && isSyncEnable();
         if (failure) {
             if (showStatus) {
                 setSyncStatus(SyncStatus::unconnected);

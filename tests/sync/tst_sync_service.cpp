@@ -107,8 +107,8 @@ private slots:
     void syncTypeByPlatform_data();
     void syncTypeByPlatform();
     void switchingOffClearsStatus();
-    void switchingOffDuringAnUploadKeepsItUnset_data();
-    void switchingOffDuringAnUploadKeepsItUnset();
+    void switchingOffOrEditingDuringAnUploadKeepsItUnset_data();
+    void switchingOffOrEditingDuringAnUploadKeepsItUnset();
     void startConnectsChecksAndSchedulesOnce();
     void startWithoutSettingsDoesNothing();
     void startFailureIsReportedAndRetried();
@@ -225,14 +225,18 @@ void SyncServiceTest::switchingOffClearsStatus() {
     QCOMPARE(statuses.size(), 2);
 }
 
-void SyncServiceTest::switchingOffDuringAnUploadKeepsItUnset_data() {
+void SyncServiceTest::switchingOffOrEditingDuringAnUploadKeepsItUnset_data() {
     QTest::addColumn<bool>("uploadFails");
-    QTest::newRow("upload succeeds") << false;
-    QTest::newRow("upload fails") << true;
+    QTest::addColumn<bool>("switchOff");  // otherwise the settings are edited on the form
+    QTest::newRow("switched off, upload succeeds") << false << true;
+    QTest::newRow("switched off, upload fails") << true << true;
+    QTest::newRow("settings edited, upload succeeds") << false << false;
+    QTest::newRow("settings edited, upload fails") << true << false;
 }
 
-void SyncServiceTest::switchingOffDuringAnUploadKeepsItUnset() {
+void SyncServiceTest::switchingOffOrEditingDuringAnUploadKeepsItUnset() {
     QFETCH(bool, uploadFails);
+    QFETCH(bool, switchOff);
     CloudDevice device(*m_secrets, m_cloudDir->path());
     await(device.service->init());
     Gate gate;
@@ -240,7 +244,11 @@ void SyncServiceTest::switchingOffDuringAnUploadKeepsItUnset() {
     device.testCloud().failUploads = uploadFails;
     auto upload = device.service->backupDatabaseIfEnable();
     QVERIFY(device.service->isUploading());
-    device.service->setSyncEnable(false);
+    if (switchOff) {
+        device.service->setSyncEnable(false);
+    } else {
+        device.service->setSyncStatus(SyncStatus::unset);  // what an edit of the form does
+    }
     gate.open();
     await(std::move(upload));
     // The end of the upload does not bring back a status nobody asked for.
