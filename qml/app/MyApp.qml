@@ -70,7 +70,8 @@ Item {
 
     // Asks for consent after the home page's first frame when the consent mode wants it.
     ConsentPrompt {
-        anchors.centerIn: Overlay.overlay
+        parent: Overlay.overlay
+        anchors.centerIn: parent
         window: app.appWindow || app.Window.window
     }
 
