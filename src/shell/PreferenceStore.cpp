@@ -8,6 +8,28 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+namespace {
+
+// `values` with `key` set to `value`, or without `key` when `value` is undefined, as a new
+// object. A JSON object never gives back the bytes of a value it replaces or removes, not even
+// in a copy: a large value written again and again (an edited card's draft, at every pause in
+// typing) would make it grow by that value's size at each write. A new object holds only what
+// is live; the few preferences besides make it cheap.
+QJsonObject withValue(const QJsonObject& values, const QString& key, const QJsonValue& value) {
+    QJsonObject fresh;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.key() != key) {
+            fresh.insert(it.key(), it.value());
+        }
+    }
+    if (!value.isUndefined()) {
+        fresh.insert(key, value);
+    }
+    return fresh;
+}
+
+}  // namespace
+
 PreferenceStore::PreferenceStore(const QString& filePath, QObject* parent)
     : QObject(parent), m_filePath(filePath) {
     m_saveTimer.setSingleShot(true);
@@ -114,7 +136,7 @@ void PreferenceStore::setValue(const QString& key, const QVariant& value) {
     if (m_values.value(key) == json) {
         return;
     }
-    m_values.insert(key, json);
+    m_values = withValue(m_values, key, json);
     scheduleSave();
     emit valueChanged(key);
 }
@@ -123,7 +145,7 @@ void PreferenceStore::remove(const QString& key) {
     if (!m_values.contains(key)) {
         return;
     }
-    m_values.remove(key);
+    m_values = withValue(m_values, key, QJsonValue(QJsonValue::Undefined));
     scheduleSave();
     emit valueChanged(key);
 }

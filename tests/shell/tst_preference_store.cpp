@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 class TestPreferenceStore : public QObject {
     Q_OBJECT
 
@@ -44,6 +48,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 2000);
         PreferenceStore other(path);
         QCOMPARE(other.getString("user_theme_mode"), QString("light"));
+    }
+
+    // A large value written again and again, a little longer each time (an edited card's
+    // draft at each pause in typing), is held once, not once per write.
+    void rewritingALargeValueKeepsOneCopy_data() {
+        QTest::addColumn<bool>("removeFirst");
+        QTest::newRow("replaced") << false;
+        QTest::newRow("removed, then written") << true;
+    }
+    void rewritingALargeValueKeepsOneCopy() {
+#ifdef __GLIBC__
+        QFETCH(bool, removeFirst);
+        const auto heapBytes = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return double(info.uordblks + info.hblkhd);  // large blocks are mapped on their own
+        };
+        QTemporaryDir dir;
+        PreferenceStore store(dir.filePath("p.json"));
+        store.setValue("language", "中文");
+        QString draft = QString(QStringLiteral("中文 text\n")).repeated(20000);
+        store.setValue("draft", draft);
+        const double before = heapBytes();
+        for (int write = 0; write < 60; ++write) {
+            draft += u'a';
+            if (removeFirst) {
+                store.remove("draft");
+            }
+            store.setValue("draft", draft);
+        }
+        // Sixty copies of the 400 KB value would take 24 MB.
+        const double grownMb = (heapBytes() - before) / 1e6;
+        QVERIFY2(grownMb < 4, qPrintable(QString::number(grownMb) + " MB more held"));
+        QCOMPARE(store.getString("draft"), draft);
+        QCOMPARE(store.getString("language"), QString("中文"));
+#else
+        QSKIP("counts the heap through glibc");
+#endif
     }
 
     void missingKeysAndWrongTypesReadAsNone() {
