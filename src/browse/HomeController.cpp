@@ -59,8 +59,13 @@ HomeController::~HomeController() {
 }
 
 void HomeController::readTheRest() {
+    const bool passed = !pastFirstFrame();
+    m_restAskedFor = true;
     if (m_keeper) {
         m_keeper->readTheRest();
+    }
+    if (passed) {
+        emit firstFramePassed();
     }
 }
 

@@ -44,6 +44,9 @@ public:
     void waitUntilComplete() override;
     // Starts reading the rest of the collection (it waits so as not to slow the first frame).
     void readTheRest();
+    // Whether the start is past its first frame: the rest of the collection has been asked for
+    // (or was there from the start). Work the first frame need not wait for starts then.
+    bool pastFirstFrame() const { return m_complete || m_restAskedFor; }
 
     CardListModel* cards() { return &m_model; }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }
@@ -55,6 +58,8 @@ public:
 signals:
     void metaCardsChanged();
     void completeChanged();
+    // The first frame is past (pastFirstFrame turned true).
+    void firstFramePassed();
     void storeNoticeChanged();
 
 private:
@@ -63,6 +68,7 @@ private:
     MetaCardMap m_metaCards;
     CardListModel m_model;
     bool m_complete = true;
+    bool m_restAskedFor = false;
     std::shared_ptr<AllCardsKeeper> m_keeper;  // after the list it changes: stopped first
     // The database file that cannot be read, or the failure's own text for another failure.
     QString m_unreadablePath;

@@ -17,8 +17,10 @@ TagsController::TagsController(QObject* parent) : QAbstractListModel(parent) {
     m_collectionTimer.setInterval(0);
     connect(&m_collectionTimer, &QTimer::timeout, this, &TagsController::watchTags);
     if (registry.has<HomeController>()) {
-        connect(registry.find<HomeController>().get(), &HomeController::metaCardsChanged,
-                &m_collectionTimer, qOverload<>(&QTimer::start));
+        const auto home = registry.find<HomeController>();
+        connect(home.get(), &HomeController::metaCardsChanged, &m_collectionTimer,
+                qOverload<>(&QTimer::start));
+        connect(home.get(), &HomeController::firstFramePassed, this, &TagsController::watchTags);
     }
     connect(&ConfigService::watch(), &ChangeCounter::valueChanged, this, [this] {
         readPins();
@@ -50,6 +52,12 @@ TagsController::~TagsController() {
 void TagsController::watchTags() {
     auto& registry = ServiceRegistry::instance();
     if (!registry.has<MetaCardRepository>()) {
+        return;
+    }
+    if (registry.has<HomeController>() && !registry.find<HomeController>()->pastFirstFrame()) {
+        // Made with the home page at the start: counting every tag's cards reads all tag links
+        // (three million at a million cards) and would hold back the first frame. The tags are
+        // read once the first cards are on screen.
         return;
     }
     // A new watch reads the counts again at once, and keeps following renames.

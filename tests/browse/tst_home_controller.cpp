@@ -5,6 +5,7 @@
 #include "browse/HomeController.h"
 #include "generator/CollectionGenerator.h"
 #include "model/GlobalState.h"
+#include "project/TagsController.h"
 #include "shell/ServiceRegistry.h"
 #include "store/DraftStorage.h"
 #include "store/MetaCardRepository.h"
@@ -105,6 +106,22 @@ private slots:
         QCOMPARE(waterfall.count(), 0);
         QTRY_VERIFY(home.isComplete());
         QTRY_COMPARE(waterfall.count(), kCards);
+    }
+
+    // The tags tab is made with the home page too; counting every tag's cards reads all tag
+    // links, so it waits until the first cards are on screen and the rest is asked for.
+    void theTagsWaitForTheFirstFrame() {
+        HomeController home;
+        TagsController tags;
+        QCoreApplication::processEvents();
+        QVERIFY(!home.pastFirstFrame());
+        QCOMPARE(tags.count(), 0);
+        QSignalSpy passed(&home, &HomeController::firstFramePassed);
+        home.readTheRest();
+        QCOMPARE(passed.count(), 1);
+        QVERIFY(tags.count() > 0);
+        home.readTheRest();
+        QCOMPARE(passed.count(), 1);
     }
 
     // Opening a card on screen right after start takes it from the first cards as they are,
