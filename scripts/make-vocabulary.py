@@ -28,7 +28,10 @@ FRAGMENTS = {"s", "t", "m", "re", "ll", "d", "ve", "don", "didn", "doesn", "isn"
 UNWANTED = {"fuck", "fucking", "fucked", "fucker", "shit", "bitch", "ass", "asshole",
             "bastard", "damn", "goddamn", "dick", "crap", "hell", "whore", "slut", "pussy",
             "cock", "nigger", "fag", "faggot", "cunt", "bullshit", "motherfucker", "sex",
-            "sexy", "kill", "killed", "killing", "murder", "dead", "die", "gun"}
+            "sexy", "kill", "killed", "killing", "murder", "dead", "die", "gun", "nigga",
+            "niggas", "bitches", "bastards", "shitty", "pissed", "piss", "damned", "sucks",
+            "sexual", "rape", "raped", "penis", "tits", "boobs", "hooker", "retarded",
+            "suicide", "slave"}
 
 
 def english(path):
