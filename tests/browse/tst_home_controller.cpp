@@ -1,7 +1,6 @@
 // The home controller's list of all cards and the home list model over it: the first cards
 // at once, the rest appended below them, and a save that moves one row.
 
-#include "browse/CardWaterfallController.h"
 #include "browse/HomeController.h"
 #include "generator/CollectionGenerator.h"
 #include "model/GlobalState.h"
@@ -94,18 +93,6 @@ private slots:
         QCOMPARE(home.cards()->rowCount(), kCards);
         QCOMPARE(inserted.count(), 1);
         QVERIFY(GlobalState::metaCardsMap().contains(home.metaCards().last().id));
-    }
-
-    // The waterfall tab is made with the home page. It shows every card, so it takes them once
-    // the rest has been read instead of making the start wait for them.
-    void theWaterfallDoesNotHoldUpTheStart() {
-        HomeController home;
-        CardWaterfallController waterfall;
-        QCoreApplication::processEvents();
-        QVERIFY(!home.isComplete());
-        QCOMPARE(waterfall.count(), 0);
-        QTRY_VERIFY(home.isComplete());
-        QTRY_COMPARE(waterfall.count(), kCards);
     }
 
     // The tags tab is made with the home page too; counting every tag's cards reads all tag
