@@ -235,7 +235,8 @@ TestCase {
         report("opening the cards of a tag of " + tagCount + " cards")
         mark()
         mouseClick(findChild(stack.currentItem, "addToProjectButton"))
-        const dialog = findChild(app, "addToProjectDialog")
+        // On the window's overlay, outside its content item.
+        const dialog = findChild(app.Window.window, "addToProjectDialog")
         tryVerify(() => dialog.opened, 60000)
         rendered(app)
         report("opening the Add to project dialog")
