@@ -136,16 +136,35 @@ void PreferenceStore::setValue(const QString& key, const QVariant& value) {
     if (m_values.value(key) == json) {
         return;
     }
-    m_values = withValue(m_values, key, json);
+    put(key, json);
     scheduleSave();
     emit valueChanged(key);
+}
+
+void PreferenceStore::put(const QString& key, const QJsonValue& value) {
+    switch (m_values.value(key).type()) {
+        case QJsonValue::String:
+        case QJsonValue::Object:
+        case QJsonValue::Array:
+            m_values = withValue(m_values, key, value);
+            return;
+        default:
+            // A new key, or a number or flag: nothing of the old value stays behind, and a write
+            // of a scroll position does not copy a large draft.
+            if (value.isUndefined()) {
+                m_values.remove(key);
+            } else {
+                m_values.insert(key, value);
+            }
+            return;
+    }
 }
 
 void PreferenceStore::remove(const QString& key) {
     if (!m_values.contains(key)) {
         return;
     }
-    m_values = withValue(m_values, key, QJsonValue(QJsonValue::Undefined));
+    put(key, QJsonValue(QJsonValue::Undefined));
     scheduleSave();
     emit valueChanged(key);
 }

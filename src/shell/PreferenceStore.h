@@ -51,6 +51,9 @@ signals:
 private:
     void load();
     void scheduleSave();
+    // Sets `key` to `value` (removes it when `value` is undefined), rebuilding the object when
+    // the old value held text (see withValue).
+    void put(const QString& key, const QJsonValue& value);
 
     QString m_filePath;
     QJsonObject m_values;
