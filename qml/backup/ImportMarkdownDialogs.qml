@@ -96,6 +96,10 @@ Item {
         title: Tr.t("Import Markdown files")
         acceptLabel: Tr.t("Import")
         rejectLabel: Tr.t("Cancel")
+        // Qt's own dialog marks the first sub-folder as chosen whenever a folder opens, so
+        // Import would take that sub-folder instead of the folder the user went into. The
+        // folder on show is the choice until a row is clicked.
+        onCurrentFolderChanged: selectedFolder = currentFolder
         onAccepted: importer.start(selectedFolder)
     }
 

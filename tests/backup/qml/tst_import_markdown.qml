@@ -66,9 +66,9 @@ TestCase {
         BackupTestData.writeNotes(folder + "/garden", 2)
         BackupTestData.writeText(folder + "/Kept.md", "A second card titled Kept")
         BackupTestData.writeText(folder + "/photo.jpg", "not text")
-        // The dialog opens on the folder above, where the vault is the one sub-folder: the one
-        // picked, as the dialog shows it.
-        BackupController.platform.defaultFolder = "file://" + parent
+        // The dialog opens in the vault, whose first sub-folder Qt's dialog marks as current:
+        // Import still takes the vault the user is in.
+        BackupController.platform.defaultFolder = "file://" + folder
 
         openChooser()
         const folderTags = dialog("folderTagsOption")
@@ -79,7 +79,8 @@ TestCase {
         mouseClick(dialog("chooseFolderButton"))
         const folderDialog = dialog("importFolderDialog")
         tryVerify(() => folderDialog.visible)
-        tryCompare(folderDialog, "selectedFolder", "file://" + folder)
+        wait(200)
+        compare(folderDialog.selectedFolder, "file://" + folder)
         folderDialog.accept()
 
         const summary = dialog("importSummaryDialog")
