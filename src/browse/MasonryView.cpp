@@ -278,6 +278,17 @@ void MasonryView::holdAnchor() {
     m_anchorOffset = m_layout.top(row) - m_viewportY;
 }
 
+// Before rows are inserted, removed or moved: keeps the tile held still (or else the first tile
+// that starts in the viewport) where it is on screen, under the row number `newRow` gives it, so
+// that cards arriving or leaving above do not push what the user is reading. At the very top
+// nothing is held, so that cards arriving there show. A tile that goes is not held.
+void MasonryView::holdAnchorAcross(const std::function<int(int)>& newRow) {
+    if (m_anchorRow < 0 && m_viewportY > 0)
+        holdAnchor();
+    if (m_anchorRow >= 0)
+        m_anchorRow = newRow(m_anchorRow);
+}
+
 void MasonryView::updateContentHeight() {
     setImplicitHeight(m_layout.contentHeight());
 }
@@ -416,9 +427,10 @@ void MasonryView::onRowsInserted(const QModelIndex& parent, int first, int last)
         return;
     }
     const int count = last - first + 1;
+    const auto newRow = [=](int row) { return row >= first ? row + count : row; };
+    holdAnchorAcross(newRow);
     m_layout.insertRows(first, count);
-    m_anchorRow = -1;
-    shiftLive([=](int row) { return row >= first ? row + count : row; });
+    shiftLive(newRow);
     invalidateFrom(first);
     emit countChanged();
 }
@@ -433,8 +445,8 @@ void MasonryView::onRowsRemoved(const QModelIndex& parent, int first, int last) 
             m_live.erase(it);
         }
     }
+    holdAnchorAcross([=](int row) { return row < first ? row : row <= last ? -1 : row - count; });
     m_layout.removeRows(first, last);
-    m_anchorRow = -1;
     shiftLive([=](int row) { return row > last ? row - count : row; });
     invalidateFrom(first);
     emit countChanged();
@@ -445,8 +457,17 @@ void MasonryView::onRowsMoved(const QModelIndex& parent, int start, int end,
     if (parent.isValid() || destination.isValid())
         return;
     const int count = end - start + 1;
+    // The moved rows themselves are not kept still: what is on screen follows the rest.
+    holdAnchorAcross([=](int r) {
+        if (r >= start && r <= end)
+            return -1;
+        if (row > end && r > end && r < row)
+            return r - count;
+        if (row < start && r >= row && r < start)
+            return r + count;
+        return r;
+    });
     m_layout.moveRows(start, end, row);
-    m_anchorRow = -1;
     if (row > end) {
         shiftLive([=](int r) {
             if (r >= start && r <= end)

@@ -144,6 +144,7 @@ private:
     void invalidateFrom(int index);
     void setHeight(int index, qreal height);
     void holdAnchor();
+    void holdAnchorAcross(const std::function<int(int)>& newRow);
     void updateContentHeight();
     void relayoutNow();
 

@@ -334,6 +334,8 @@ private slots:
         const qreal scrolled = contentY();
         const auto before = liveTiles();
         QVERIFY(before.begin()->first > 30 && before.begin()->first < 135);
+        const int firstInView = m_engine->indexAtOrBelow(scrolled);
+        const qreal onScreen = m_engine->itemAtIndex(firstInView)->y() - scrolled;
         QVERIFY(before.rbegin()->first > 150);
         const int created = model.created;
 
@@ -363,7 +365,19 @@ private slots:
         }
         m_engine->forceLayout();
 
-        QCOMPARE(contentY(), scrolled);  // whole pixels, as the Flickable keeps them
+        // What the user was reading stays where it was: rows arriving, leaving or moving above
+        // it scroll the list by as much (in whole pixels, as the Flickable keeps them); changes
+        // below it leave the scroll position alone.
+        const QQuickItem* reading = m_engine->itemAtIndex(after(firstInView));
+        QVERIFY(reading);
+        QVERIFY2(
+            std::abs(reading->y() - contentY() - onScreen) <= 0.5,
+            qPrintable(
+                QString("the tile in view moved by %1").arg(reading->y() - contentY() - onScreen)));
+        if (row > firstInView && (change != "move" || destination > firstInView))
+            QCOMPARE(contentY(), scrolled);
+        else if (change != "change")
+            QVERIFY(contentY() != scrolled);
         checkTiles();
         int kept = 0;
         for (const auto& [oldRow, item] : before) {
@@ -387,6 +401,19 @@ private slots:
                 QCOMPARE(changed->height(), 222.0);
             }
         }
+    }
+
+    // At the very top, rows that arrive there show instead of being kept out of sight above.
+    void rowsArrivingAtTheTopShowThere() {
+        TileModel model(variedHeights(200));
+        load(&model);
+        QCOMPARE(contentY(), 0.0);
+        model.insert(0, 2, 77);
+        m_engine->forceLayout();
+        QCOMPARE(contentY(), 0.0);
+        QVERIFY(m_engine->itemAtIndex(0));
+        QCOMPARE(m_engine->itemAtIndex(0)->y(), 0.0);
+        checkTiles();
     }
 
     void resetStartsOver() {

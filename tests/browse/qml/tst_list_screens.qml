@@ -150,10 +150,24 @@ TestCase {
             before = grid.contentY
             return stillFor >= 6
         }, 10000)
+        // The card being read is the first in view. The writes land anywhere in the list (the
+        // children's order follows their random ids): that card stays where it is on screen.
+        const model = screen.controller.cards
+        const reading = ids(model)[grid.indexAt(grid.contentY)]
+        const offsetOfReading = () => {
+            const tile = grid.itemAtIndex(ids(model).indexOf(reading))
+            return tile ? tile.y - grid.contentY : NaN
+        }
+        const onScreen = offsetOfReading()
         TestData.editCard(idOf("kid 50"), "edited elsewhere")
         TestData.addCard("kid new", "", ["Big"])
         tryCompare(screen.controller, "count", 122)
-        tryCompare(grid, "contentY", before)
+        grid.forceLayout()
+        for (let i = 0; i < 6; ++i) {
+            const offset = offsetOfReading()
+            verify(Math.abs(offset - onScreen) <= 0.5, "moved from " + onScreen + " to " + offset)
+            wait(50)
+        }
         compare(findChild(screen, "childrenBar").title, "Children(122)")
     }
 
