@@ -34,6 +34,13 @@ void CardWaterfallController::refresh() {
 }
 
 void CardWaterfallController::reload(Change change) {
+    if (!GlobalState::metaCardsComplete() &&
+        (change == Change::start || change == Change::collection)) {
+        // Made with the home page while only its first cards have been read: the waterfall
+        // shows every card, and waiting for them here would hold back the start's first frame.
+        // The rest arrives as a change of the collection, which loads it then.
+        return;
+    }
     switch (change) {
         case Change::start:
             refreshCards(false);

@@ -1,6 +1,7 @@
 // The home controller's list of all cards and the home list model over it: the first cards
 // at once, the rest appended below them, and a save that moves one row.
 
+#include "browse/CardWaterfallController.h"
 #include "browse/HomeController.h"
 #include "generator/CollectionGenerator.h"
 #include "model/GlobalState.h"
@@ -109,6 +110,18 @@ private slots:
         QVERIFY(tags.count() > 0);
         home.readTheRest();
         QCOMPARE(passed.count(), 1);
+    }
+
+    // The waterfall tab is made with the home page. It shows every card, so it takes them once
+    // the rest has been read instead of making the start wait for them.
+    void theWaterfallDoesNotHoldUpTheStart() {
+        HomeController home;
+        CardWaterfallController waterfall;
+        QCoreApplication::processEvents();
+        QVERIFY(!home.isComplete());
+        QCOMPARE(waterfall.count(), 0);
+        QTRY_VERIFY(home.isComplete());
+        QTRY_COMPARE(waterfall.count(), kCards);
     }
 
     // Opening a card on screen right after start takes it from the first cards as they are,
