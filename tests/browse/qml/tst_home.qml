@@ -40,21 +40,24 @@ TestCase {
         tryVerify(() => titleAt(g, 0) === "Card 59")
         compare(titleAt(g, 1), "Card 58")
 
-        // Scroll down, then a write through the repository: the edited card goes to the top and
-        // the list stays where the user was.
+        // Scroll down, then a write through the repository: the edited card goes to the top,
+        // above the screen, and what the user was reading stays where it is on screen.
         g.contentY = 900
         g.forceLayout()
         wait(50)
         const before = g.contentY
         const shownBefore = g.indexAt(before + 60)
         const tileBefore = g.itemAtIndex(shownBefore)
+        const onScreen = tileBefore.y - before
         TestData.editCard(ids[0], "Edited body")
         const home = findChild(app, "homeController")
         tryCompare(home.cards, "count", 60)
         tryVerify(() => home.cards.indexOf(ids[0]) === 0)
-        compare(g.contentY, before)
+        g.forceLayout()
         // Tiles of unchanged cards are kept, not rebuilt.
         compare(g.itemAtIndex(shownBefore + 1), tileBefore)
+        compare(tileBefore.y - g.contentY, onScreen)
+        verify(g.contentY > before)
     }
 
     function test_columnsFollowTheWidth_data() {
