@@ -16,14 +16,17 @@ Page {
 
     header: WAppBar {
         objectName: "waterfallBar"
-        title: Tr.t("Surfing") + "(" + waterfall.count + ")"
+        title: waterfall.loading ? Tr.t("Surfing") : Tr.t("Surfing") + "(" + waterfall.count + ")"
+        // A new order or sort would have to wait for every card: offered once they are read.
         actions: [
             SortButton {
+                enabled: !waterfall.loading
                 controller: waterfall
                 hasRefresh: true
                 onRefresh: waterfall.refresh()
             },
             SortCardsMenu {
+                enabled: !waterfall.loading
                 controller: waterfall
                 showRandom: true
                 showIncludeReferences: false
@@ -36,5 +39,13 @@ Page {
     SortedCards {
         anchors.fill: parent
         controller: waterfall
+    }
+
+    // Right after start, while the rest of the collection is still being read.
+    BusyIndicator {
+        objectName: "waterfallLoading"
+        anchors.centerIn: parent
+        running: waterfall.loading
+        visible: running
     }
 }

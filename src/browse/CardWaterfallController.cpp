@@ -33,14 +33,23 @@ void CardWaterfallController::refresh() {
     emit jumpToTopRequested();
 }
 
+void CardWaterfallController::setLoading(bool loading) {
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
 void CardWaterfallController::reload(Change change) {
     if (!GlobalState::metaCardsComplete() &&
         (change == Change::start || change == Change::collection)) {
         // Made with the home page while only its first cards have been read: the waterfall
         // shows every card, and waiting for them here would hold back the start's first frame.
         // The rest arrives as a change of the collection, which loads it then.
+        setLoading(true);
         return;
     }
+    setLoading(false);
     switch (change) {
         case Change::start:
             refreshCards(false);

@@ -12,10 +12,13 @@ class CardWaterfallController : public CardListSorterController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int shuffleSeed READ shuffleSeed NOTIFY shuffleSeedChanged)
+    // True from start until the whole collection has been read: the tab has no cards yet.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     explicit CardWaterfallController(QObject* parent = nullptr);
 
     int shuffleSeed() const { return m_shuffleSeed; }
+    bool loading() const { return m_loading; }
 
     // Every card again, shuffled; with `newOrder`, a new seed first.
     Q_INVOKABLE void refreshCards(bool newOrder);
@@ -24,11 +27,15 @@ public:
 
 signals:
     void shuffleSeedChanged();
+    void loadingChanged();
 
 protected:
     QList<MetaCard> loadCards() override;
     void reload(Change change) override;
 
 private:
+    void setLoading(bool loading);
+
     int m_shuffleSeed = 0;
+    bool m_loading = false;
 };

@@ -120,8 +120,10 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!home.isComplete());
         QCOMPARE(waterfall.count(), 0);
+        QVERIFY(waterfall.loading());
         QTRY_VERIFY(home.isComplete());
         QTRY_COMPARE(waterfall.count(), kCards);
+        QVERIFY(!waterfall.loading());
     }
 
     // Opening a card on screen right after start takes it from the first cards as they are,
