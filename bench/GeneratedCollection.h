@@ -47,11 +47,16 @@ inline QString generatorFingerprint(const QString& folder) {
     return QString::fromLatin1(hash.result().toHex().left(10));
 }
 
-inline QString file(qsizetype cards) {
+// `tags`: the distinct tag names the cards draw from (the generator's own default unless given).
+inline QString file(qsizetype cards, qsizetype tags = CollectionGenerator::Options{}.tagPool) {
     const QString folder = QCoreApplication::applicationDirPath() + "/bench_data";
     QDir().mkpath(folder);
+    const QString pool = tags == CollectionGenerator::Options{}.tagPool
+                             ? QString()
+                             : QStringLiteral("-%1tags").arg(tags);
     const QString path =
-        folder + QStringLiteral("/cards-%1-%2.db").arg(cards).arg(generatorFingerprint(folder));
+        folder +
+        QStringLiteral("/cards-%1%2-%3.db").arg(cards).arg(pool, generatorFingerprint(folder));
     if (!QFileInfo::exists(path)) {
         std::printf("generating %lld cards...\n", static_cast<long long>(cards));
         std::fflush(stdout);
@@ -61,8 +66,8 @@ inline QString file(qsizetype cards) {
         QFile::remove(partial);
         {
             MyDatabase database(MyDatabase::constructDb(partial));
-            CollectionGenerator::generate(database,
-                                          {.cards = cards, .seed = 42, .now = generatedNow()});
+            CollectionGenerator::generate(
+                database, {.cards = cards, .seed = 42, .now = generatedNow(), .tagPool = tags});
             database.close();
         }
         QFile::rename(partial, path);

@@ -13,6 +13,13 @@
 // run; each is also split into its statements, its COMMIT (the journal's writes and syncs) and
 // the update of the list and the model.
 //
+// Then the tags tab, which the home page makes with itself and which shows every tag with the
+// number of its cards: the UI thread's CPU time of a save of one card (a body edited, a tag
+// added, that tag removed) until the kept list, the home model and the tags tab have followed
+// it, with the tags tab and without it; the difference is the tags tab's share of a save. Its
+// floor is counting every tag link of the same file in a bare sqlite3 loop (what reading the
+// counts afresh takes at the least), CPU time of the same thread in the same run.
+//
 // Generated files are kept next to the executable (bench_data/) and reused.
 
 #include "BenchSupport.h"
@@ -26,6 +33,14 @@
 #include "store/MetaCardRepository.h"
 #include "store/MyDatabase.h"
 #include "store/Sqlite.h"
+
+#ifdef CARDLOOM_BENCH_TAGS_TAB
+#include "browse/HomeController.h"
+#include "project/TagsController.h"
+#include "shell/ServiceRegistry.h"
+#include "store/ConfigService.h"
+#include "store/TagTables.h"
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -301,6 +316,126 @@ void updates(const QString& path, double firstLoad) {
     QFile::remove(copy);
 }
 
+#ifdef CARDLOOM_BENCH_TAGS_TAB
+// The floor of the tags tab: every tag's card count, stepped and read in a bare loop.
+double tagCountFloorSeconds(const QString& path, qint64& checksum) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select tag_id, count(tag_id) as count from meta_card_tag_rows group by "
+                       "tag_id",
+                       -1, &stmt, nullptr);
+    const double start = BenchSupport::threadCpuSeconds();
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        checksum += sqlite3_column_bytes(stmt, 0) + sqlite3_column_int64(stmt, 1);
+    }
+    const double seconds = BenchSupport::threadCpuSeconds() - start;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return seconds;
+}
+
+// Whether the tags tab shows what a fresh count of the store gives.
+bool tagsMatchTheStore(const TagsController& tags, MyDatabase& database) {
+    QHash<QString, qint64> fresh;
+    for (const TagCountRow& row : TagTables(database).listTagWithMetaCardCounts()) {
+        if (row.count > 0) {
+            fresh.insert(row.tagId, row.count);
+        }
+    }
+    qsizetype matching = 0;
+    for (const ListedTag& listed : tags.listed()) {
+        matching += fresh.value(listed.tag.id, -1) == listed.tag.count;
+    }
+    return matching == fresh.size() && matching == tags.listed().size();
+}
+
+void tagsTab(qsizetype cards, qsizetype tagPool) {
+    const QString path = GeneratedCollection::file(cards, tagPool);
+    qint64 checksum = 0;
+    std::vector<double> floors;
+    for (int round = 0; round < kRounds; ++round) {
+        floors.push_back(tagCountFloorSeconds(path, checksum));
+    }
+    const QString copy = path + QStringLiteral(".tags");
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    auto& registry = ServiceRegistry::instance();
+    {
+        MyDatabase database(MyDatabase::constructDb(copy));
+        MemoryDraftStorage drafts;
+        const auto repository =
+            registry.put(std::make_shared<MetaCardRepository>(database, drafts));
+        ConfigService::useDatabase(database);
+        HomeController home;
+        home.readTheRest();
+        home.waitUntilComplete();
+        const qsizetype tagCount = TagTables(database).listTagRows().size();
+        auto settle = [&] {
+            database.flushNotifications();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+
+        // Saves from the middle of the list: the body, then a tag added, then that tag removed.
+        const QString added = QStringLiteral("tags tab bench");
+        int step = 0;
+        auto save = [&] {
+            MetaCard card = home.metaCards()[home.metaCards().size() / 2];
+            const MetaCard& top = home.metaCards()[0];
+            switch (step++ % 3) {
+                case 0:
+                    card.content = card.content.toString() + QStringLiteral(" edited");
+                    break;
+                case 1:
+                    card.addTag(added);
+                    break;
+                default:
+                    card = top;  // the card that took the tag last time
+                    card.removeTag(added);
+                    break;
+            }
+            const double start = BenchSupport::threadCpuSeconds();
+            database.transaction([&] { repository->createOrUpdateMetaCard(card); });
+            settle();
+            return BenchSupport::threadCpuSeconds() - start;
+        };
+
+        std::vector<double> with;
+        std::vector<double> without;
+        bool matching = true;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 6; ++i) {
+                without.push_back(save());
+            }
+            TagsController tags;
+            settle();
+            for (int i = 0; i < 6; ++i) {
+                with.push_back(save());
+                matching = matching && tagsMatchTheStore(tags, database);
+            }
+        }
+        const double floor = median(floors);
+        const double withTags = median(with);
+        const double share = withTags - median(without);
+        std::printf(
+            "tags tab %lldk cards, %lld tags: save of one card -> list, model and tags tab "
+            "updated: median %.2f ms UI-thread CPU with the tags tab, %.2f ms without | the tags "
+            "tab's share %.2f ms | floor (every tag's count in a bare sqlite loop) %.2f ms | "
+            "share %.3fx the floor%s\n",
+            static_cast<long long>(cards / 1000), static_cast<long long>(tagCount), withTags * 1e3,
+            median(without) * 1e3, share * 1e3, floor * 1e3, share / floor,
+            matching ? "" : " | !! the counts differ from a fresh count");
+    }
+    registry.remove<MetaCardRepository>();
+    QFile::remove(copy);
+    if (checksum == 42) {
+        std::printf("\n");
+    }
+}
+#endif
+
 void run(qsizetype cards) {
     const QString path = GeneratedCollection::file(cards);
     std::vector<double> floors;
@@ -325,6 +460,9 @@ void run(qsizetype cards) {
         "   floor by query: cards %.1f ms, tags %.1f ms, parents %.1f ms, references %.1f ms\n",
         perQuery[0], perQuery[1], perQuery[2], perQuery[3]);
     updates(path, load);
+#ifdef CARDLOOM_BENCH_TAGS_TAB
+    tagsTab(cards, 500);
+#endif
     std::fflush(stdout);
     if (checksum == 42) {
         std::printf("\n");  // keeps the floor's reads from being optimised away
