@@ -29,6 +29,10 @@ public:
         (void)to;
     }
     virtual void moved() {}
+    // The card at `at` is about to be replaced by a version that shows something else;
+    // `changed` follows once it is (the card may move in between, and a change of several
+    // cards may announce them all before it replaces them).
+    virtual void aboutToChange(qsizetype at) { (void)at; }
     // The card at `at` was replaced by a version that shows something else.
     virtual void changed(qsizetype at) { (void)at; }
     // After the steps of one change (a transaction, or the rest of a collection arriving);

@@ -291,6 +291,9 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
         if (!differs && !moves) {
             continue;
         }
+        if (differs) {
+            listener.aboutToChange(at);
+        }
         target.cards.replace(at, std::move(card));
         target.rowids[size_t(at)] = row.rowid;
         qsizetype now = at;
@@ -327,6 +330,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
         MetaCard card = cards.cards()[at];
         it.value().giveTo(card);
         if (!sameCard(cards.cards()[at], card)) {
+            listener.aboutToChange(at);
             target.cards.replace(at, std::move(card));
             listener.changed(at);
             changed = true;
@@ -346,6 +350,7 @@ bool AllCardsKeeper::patch(const CardChanges& changes, Target& target) {
             }
         }
         if (!sameCard(cards.cards()[at], card)) {
+            listener.aboutToChange(at);
             target.cards.replace(at, std::move(card));
             listener.changed(at);
             changed = true;
@@ -489,6 +494,9 @@ void AllCardsKeeper::install(MetaCardMap full, std::vector<qint64> rowids) {
         if (!sameCard(shown[i], next[i])) {
             differing.append(i);
         }
+    }
+    for (const qsizetype at : differing) {
+        m_listener.aboutToChange(at);
     }
     const qsizetype before = shown.size();
     const qsizetype added = next.size() - before;

@@ -108,6 +108,7 @@ void TrashKeeper::patch(const QSet<QString>& ids) {
             found >= 0 ? Key::of(stored.cards()[found], read.rowids[size_t(found)]) : Key();
         if (found >= 0 && at >= 0 && m_keys[size_t(at)] == key) {
             // Where it was: the row itself changed.
+            m_listener.aboutToChange(at);
             m_cards.replace(at, stored.cards()[found]);
             m_listener.changed(at);
             any = true;

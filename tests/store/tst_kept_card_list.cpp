@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -125,14 +126,21 @@ public:
         ++steps;
         ids.move(m_at, m_to);
     }
+    void aboutToChange(qsizetype at) override {
+        expect(at >= 0 && at < ids.size() && m_kept.cards()[at].id == ids[at],
+               "change of another card");
+        m_changing.insert(ids[at]);
+    }
     void changed(qsizetype at) override {
         expect(at >= 0 && at < ids.size(), "change out of range");
+        expect(m_changing.remove(m_kept.cards()[at].id), "a change not announced before");
         ++steps;
     }
     void finished(bool isComplete) override {
         ++emissions;
         complete = isComplete;
         expect(ids == idsOf(m_kept.cards()), "the steps do not give the list");
+        expect(m_changing.isEmpty(), "a change announced but not made");
     }
 
 private:
@@ -150,6 +158,7 @@ private:
     }
 
     const MetaCardMap& m_kept;
+    QSet<QString> m_changing;  // announced, not changed yet
     qsizetype m_at = 0;
     qsizetype m_count = 0;
     qsizetype m_to = 0;
