@@ -36,6 +36,7 @@
 
 #ifdef CARDLOOM_BENCH_TAGS_TAB
 #include "browse/HomeController.h"
+#include "model/TagCardCounts.h"
 #include "project/TagsController.h"
 #include "shell/ServiceRegistry.h"
 #include "store/ConfigService.h"
@@ -416,6 +417,22 @@ void tagsTab(qsizetype cards, qsizetype tagPool) {
                 matching = matching && tagsMatchTheStore(tags, database);
             }
         }
+        // What a read of the whole list costs the counts: one pass over every card's tags.
+        std::vector<double> passes;
+        for (int round = 0; round < kRounds; ++round) {
+            TagCardCounts counts(home.metaCards());
+            const double start = BenchSupport::threadCpuSeconds();
+            counts.counts();
+            passes.push_back(BenchSupport::threadCpuSeconds() - start);
+        }
+        // Of the tags tab's share: the tag rows read again, as after every save that names tags
+        // (it writes them, if only to find them there).
+        std::vector<double> rowReads;
+        for (int round = 0; round < kRounds; ++round) {
+            const double start = BenchSupport::threadCpuSeconds();
+            checksum += TagTables(database).listTagRows().size();
+            rowReads.push_back(BenchSupport::threadCpuSeconds() - start);
+        }
         const double floor = median(floors);
         const double withTags = median(with);
         const double share = withTags - median(without);
@@ -427,6 +444,11 @@ void tagsTab(qsizetype cards, qsizetype tagPool) {
             static_cast<long long>(cards / 1000), static_cast<long long>(tagCount), withTags * 1e3,
             median(without) * 1e3, share * 1e3, floor * 1e3, share / floor,
             matching ? "" : " | !! the counts differ from a fresh count");
+        std::printf("   of the share: the tag rows read again %.2f ms\n", median(rowReads) * 1e3);
+        std::printf(
+            "   after a read of the whole list (a restore, another program's write): the counts "
+            "again from every card's tags %.2f ms, %.3fx the floor\n",
+            median(passes) * 1e3, median(passes) / floor);
     }
     registry.remove<MetaCardRepository>();
     QFile::remove(copy);

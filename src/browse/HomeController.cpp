@@ -19,7 +19,7 @@ HomeController::HomeController(QObject* parent) : QObject(parent) {
     if (registry.has<MetaCardRepository>()) {
         try {
             m_keeper = registry.find<MetaCardRepository>()->keepAllMetaCards(
-                m_metaCards, m_model, {.firstCards = kFirstScreenful, .holdTheRest = true});
+                m_metaCards, m_listeners, {.firstCards = kFirstScreenful, .holdTheRest = true});
             if (!m_complete) {
                 // The window asks for the rest once it shows the first cards; without a window
                 // (or when it takes long) the rest is read anyway.
@@ -76,10 +76,10 @@ void HomeController::waitUntilComplete() {
 }
 
 void HomeController::setMetaCards(const QList<MetaCard>& cards) {
-    m_model.aboutToReplaceAll(cards);
+    m_listeners.aboutToReplaceAll(cards);
     m_metaCards = MetaCardMap(cards);
-    m_model.replacedAll();
-    m_model.finished(true);
+    m_listeners.replacedAll();
+    m_listeners.finished(true);
 }
 
 void HomeController::onListChanged(bool complete) {

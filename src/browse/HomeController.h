@@ -2,6 +2,8 @@
 
 #include "browse/CardListModel.h"
 #include "model/CardCollection.h"
+#include "model/CardListListeners.h"
+#include "model/TagCardCounts.h"
 #include "store/AllCardsKeeper.h"
 
 #include <memory>
@@ -49,6 +51,10 @@ public:
     bool pastFirstFrame() const { return m_complete || m_restAskedFor; }
 
     CardListModel* cards() { return &m_model; }
+    // How many of the cards carry each tag, by name, or nullptr while only the first cards are
+    // read (TagCardCounts): kept with the list, so that a save moves the counts of its card's
+    // tags instead of counting every tag link again.
+    const QHash<QString, qint64>* tagCardCounts() { return m_tagCounts.counts(); }
     int cardCount() const { return static_cast<int>(m_metaCards.size()); }
     QString storeNotice() const;
 
@@ -67,6 +73,8 @@ private:
 
     MetaCardMap m_metaCards;
     CardListModel m_model;
+    TagCardCounts m_tagCounts{m_metaCards.cards()};
+    CardListListeners m_listeners{&m_tagCounts, &m_model};  // what the list's changes are told to
     bool m_complete = true;
     bool m_restAskedFor = false;
     std::shared_ptr<AllCardsKeeper> m_keeper;  // after the list it changes: stopped first

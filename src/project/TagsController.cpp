@@ -15,12 +15,18 @@ TagsController::TagsController(QObject* parent) : QAbstractListModel(parent) {
 
     m_collectionTimer.setSingleShot(true);
     m_collectionTimer.setInterval(0);
-    connect(&m_collectionTimer, &QTimer::timeout, this, &TagsController::watchTags);
+    connect(&m_collectionTimer, &QTimer::timeout, this, [this] {
+        if (m_watch.isActive()) {
+            countCards();
+        } else {
+            watchTags();  // the tags could not be read before
+        }
+    });
     if (registry.has<HomeController>()) {
-        const auto home = registry.find<HomeController>();
-        connect(home.get(), &HomeController::metaCardsChanged, &m_collectionTimer,
+        m_home = registry.find<HomeController>().get();
+        connect(m_home, &HomeController::metaCardsChanged, &m_collectionTimer,
                 qOverload<>(&QTimer::start));
-        connect(home.get(), &HomeController::firstFramePassed, this, &TagsController::watchTags);
+        connect(m_home, &HomeController::firstFramePassed, this, &TagsController::watchTags);
     }
     connect(&ConfigService::watch(), &ChangeCounter::valueChanged, this, [this] {
         readPins();
@@ -51,19 +57,21 @@ TagsController::~TagsController() {
 
 void TagsController::watchTags() {
     auto& registry = ServiceRegistry::instance();
-    if (!registry.has<MetaCardRepository>()) {
+    if (!registry.has<MetaCardRepository>() || m_watch.isActive()) {
         return;
     }
-    if (registry.has<HomeController>() && !registry.find<HomeController>()->pastFirstFrame()) {
+    if (m_home && !m_home->pastFirstFrame()) {
         // Made with the home page at the start: counting every tag's cards reads all tag links
         // (three million at a million cards) and would hold back the first frame. The tags are
         // read once the first cards are on screen.
         return;
     }
-    // A new watch reads the counts again at once, and keeps following renames.
     try {
-        m_watch = registry.find<MetaCardRepository>()->watchListTagWithCounts(
-            [this](QList<Tag> tags) { setTags(std::move(tags)); });
+        m_watch = registry.find<MetaCardRepository>()->watchListTags([this](QList<Tag> tags) {
+            m_rows = std::move(tags);
+            m_rowsRead = true;
+            countCards();
+        });
     } catch (const std::exception& error) {
         // An unreadable database: no tags (the home page says what is wrong).
         logger.error(QStringLiteral("cannot read the tags"),
@@ -71,7 +79,29 @@ void TagsController::watchTags() {
     }
 }
 
-void TagsController::setTags(QList<Tag> tags) {
+void TagsController::countCards() {
+    if (!m_rowsRead) {
+        return;
+    }
+    QList<Tag> tags = m_rows;
+    if (const QHash<QString, qint64>* byName = m_home ? m_home->tagCardCounts() : nullptr) {
+        for (Tag& tag : tags) {
+            tag.count = byName->value(tag.name, 0);
+        }
+    } else {
+        try {
+            // Only the first cards are read yet (or there is no home page): the store counts.
+            const QHash<QString, qint64> byId =
+                ServiceRegistry::instance().find<MetaCardRepository>()->listTagMetaCardCounts();
+            for (Tag& tag : tags) {
+                tag.count = byId.value(tag.id, 0);
+            }
+        } catch (const std::exception& error) {
+            logger.error(QStringLiteral("cannot count the cards of the tags"),
+                         {{QStringLiteral("error"), QString::fromUtf8(error.what())}});
+            return;
+        }
+    }
     m_allTags = std::move(tags);
     reload();
 }

@@ -6,13 +6,20 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
+
+class HomeController;
 
 // The tags tab of the home frame: every tag some card carries, with its card count, pinned tags
 // first in the user's order. It follows the tag rows, the collection of all cards (counts) and
 // the pin list kept with the database's settings. It is the process's list of tags
 // (GlobalState::tags) while it exists.
+//
+// The counts come from the home page's list of all cards, which keeps them as it changes
+// (HomeController::tagCardCounts), so a save costs the tags of its card, not a count of every
+// tag link; while only the first cards are read (or without a home page) the store counts them.
 //
 // During a drag the view moves a pinned row among the pinned rows (`moveRow`); the drop stores
 // the new pin order (`finishMove`), which comes back through the settings counter.
@@ -57,12 +64,16 @@ signals:
 private:
     void readPins();
     void watchTags();
-    void setTags(QList<Tag> tags);
+    // The tags as last read, with their card counts now.
+    void countCards();
 
-    QList<Tag> m_tags;     // as the store lists them, tags without cards left out
-    QList<Tag> m_allTags;  // as the store lists them
+    QPointer<HomeController> m_home;
+    QList<Tag> m_rows;        // as the store lists them, without counts
+    bool m_rowsRead = false;  // (not before the first frame)
+    QList<Tag> m_tags;        // as the store lists them, tags without cards left out
+    QList<Tag> m_allTags;     // as the store lists them, with counts
     QStringList m_pinnedTagIds;
     QList<ListedTag> m_listed;
     Subscription m_watch;
-    QTimer m_collectionTimer;  // several collection changes in one turn read the tags once
+    QTimer m_collectionTimer;  // several collection changes in one turn count once
 };

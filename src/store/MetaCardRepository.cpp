@@ -41,6 +41,15 @@ QList<MetaCard> shortCards(const QList<MetaCardTitleRow>& rows) {
     return cards;
 }
 
+// Every tag's card count by tag id (tags without cards left out).
+QHash<QString, qint64> countsOfTags(MyDatabase& database) {
+    QHash<QString, qint64> counts;
+    for (const TagCountRow& count : TagTables(database).listTagWithMetaCardCounts()) {
+        counts.insert(count.tagId, count.count);
+    }
+    return counts;
+}
+
 }  // namespace
 
 MetaCardRepository::MetaCardRepository(MyDatabase& database, DraftStorage& drafts)
@@ -416,10 +425,7 @@ bool MetaCardRepository::hasDuplicatedTitle(const QString& title, const QString&
 Subscription MetaCardRepository::watchListTagWithCounts(std::function<void(QList<Tag>)> sink) {
     MyDatabase* database = &m_database;
     return m_tags.watchListTagRows([database, sink = std::move(sink)](QList<TagRow> rows) {
-        QHash<QString, qint64> counts;
-        for (const TagCountRow& count : TagTables(*database).listTagWithMetaCardCounts()) {
-            counts.insert(count.tagId, count.count);
-        }
+        const QHash<QString, qint64> counts = countsOfTags(*database);
         QList<Tag> tags;
         tags.reserve(rows.size());
         for (const TagRow& row : rows) {
@@ -427,6 +433,21 @@ Subscription MetaCardRepository::watchListTagWithCounts(std::function<void(QList
         }
         sink(std::move(tags));
     });
+}
+
+Subscription MetaCardRepository::watchListTags(std::function<void(QList<Tag>)> sink) {
+    return m_tags.watchListTagRows([sink = std::move(sink)](QList<TagRow> rows) {
+        QList<Tag> tags;
+        tags.reserve(rows.size());
+        for (const TagRow& row : rows) {
+            tags.append(tagFromRow(row, 0));
+        }
+        sink(std::move(tags));
+    });
+}
+
+QHash<QString, qint64> MetaCardRepository::listTagMetaCardCounts() {
+    return countsOfTags(m_database);
 }
 
 QStringList MetaCardRepository::listTagNamesByFuzzyName(const QString& name,

@@ -10,6 +10,7 @@
 #include "store/Subscription.h"
 #include "store/TagTables.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,11 @@ public:
 
     // ---- Tags
     Subscription watchListTagWithCounts(std::function<void(QList<Tag>)> sink);
+    // The same tags without their counts (0), read again only when the tag rows change.
+    Subscription watchListTags(std::function<void(QList<Tag>)> sink);
+    // Every tag's card count, by tag id (tags no card carries are left out): the count of
+    // watchListTagWithCounts.
+    QHash<QString, qint64> listTagMetaCardCounts();
     QStringList listTagNamesByFuzzyName(const QString& name, const QStringList& excludeNames = {});
     std::optional<QString> retrieveTagById(const QString& id);        // its name
     std::optional<QString> retrieveTagIdByName(const QString& name);  // its id

@@ -1,12 +1,15 @@
 // The list of all cards kept up to date card by card: after any sequence of the repositories'
 // writes it must be exactly the list a fresh read of everything gives (same cards, order,
-// texts, times, tags and relation lists), its index by id must match its positions, and the
-// steps its listener hears must turn the list before into the list after.
+// texts, times, tags and relation lists), its index by id must match its positions, the steps
+// its listener hears must turn the list before into the list after, and the tags' card counts
+// kept from those steps must be what the store counts.
 
 #include "generator/CollectionGenerator.h"
 #include "model/CardListListener.h"
+#include "model/CardListListeners.h"
 #include "model/MetaCard.h"
 #include "model/MetaCardMap.h"
+#include "model/TagCardCounts.h"
 #include "project/MetaCardProject.h"
 #include "project/Project.h"
 #include "store/AllCardsKeeper.h"
@@ -21,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -80,6 +84,29 @@ QString indexFault(const MetaCardMap& map) {
 
 QList<MetaCard> freshRead(MyDatabase& database) {
     return AllCardsReader(database).readAllCards().cards;
+}
+
+// "name=count" of every tag some card carries, as the store counts them, sorted.
+QStringList freshTagCounts(MyDatabase& database) {
+    QHash<QString, QString> names;
+    for (const TagRow& row : TagTables(database).listTagRows()) {
+        names.insert(row.id, row.name);
+    }
+    QStringList counts;
+    for (const TagCountRow& row : TagTables(database).listTagWithMetaCardCounts()) {
+        counts.append(names.value(row.tagId) + u'=' + QString::number(row.count));
+    }
+    counts.sort();
+    return counts;
+}
+
+QStringList keptTagCounts(const QHash<QString, qint64>& kept) {
+    QStringList counts;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        counts.append(it.key() + u'=' + QString::number(it.value()));
+    }
+    counts.sort();
+    return counts;
 }
 
 // Replays the steps on a list of ids, checking that each one is possible where it is announced.
@@ -404,7 +431,11 @@ private slots:
         Writer writer(database, random);
         MetaCardMap kept;
         Mirror mirror(kept);
-        const auto keep = writer.cards().keepAllMetaCards(kept, mirror, {.firstCards = firstCards});
+        // The tags' card counts follow the same steps.
+        TagCardCounts tagCounts(kept.cards());
+        CardListListeners listeners{&mirror, &tagCounts};
+        const auto keep =
+            writer.cards().keepAllMetaCards(kept, listeners, {.firstCards = firstCards});
         int fullReads = 1;
         // While the rest is read, changes are flushed by hand; the event loop delivers it.
         const int stepsWhileLoading = firstCards > 0 ? 20 : 0;
@@ -450,6 +481,10 @@ private slots:
             QVERIFY2(mirror.faults.isEmpty(), qPrintable(mirror.faults.join(u'\n')));
             if (!mirror.complete) {
                 QVERIFY(kept.size() >= firstCards);
+                QVERIFY(!tagCounts.counts());
+            } else {
+                QVERIFY(tagCounts.counts());
+                QCOMPARE(keptTagCounts(*tagCounts.counts()), freshTagCounts(database));
             }
         }
         // Everything else was patched in place, card by card.
