@@ -145,8 +145,12 @@ Flow {
                     text: modelData
                     font: S.bodyText2.font
                     onClicked: {
-                        row.input.choose(index)
-                        field.text = row.input.text
+                        // Choosing changes the options, which takes this row away with its
+                        // context: hold on to what is needed after it.
+                        const input = row.input
+                        const target = field
+                        input.choose(index)
+                        target.text = input.text
                     }
                 }
             }
