@@ -168,7 +168,7 @@ Page {
         TextField {
             id: renameField
             objectName: "renameField"
-            width: Math.min(320, screen.width - 80)
+            implicitWidth: Math.min(320, screen.width - 80)
             onAccepted: okButton.clicked()
         }
         footer: DialogButtonBox {
