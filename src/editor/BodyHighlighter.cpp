@@ -2,7 +2,6 @@
 
 #include "formula/FormulaTypesetter.h"
 #include "markup/EditableVisitor.h"
-#include "markup/TextParser.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 const QString BodyHighlighter::kZeroFamily = QStringLiteral("Cardloom Zero");
@@ -170,8 +170,7 @@ void BodyHighlighter::attach(QTextDocument* doc) {
     if (document()) {
         disconnect(document(), nullptr, this, nullptr);
     }
-    m_root = AstNode();
-    m_parseFailed = false;
+    m_parsed.reset(QString());
     m_mirror.reset(doc);
     if (doc) {
         // A document reports its changes only once it has a layout.
@@ -256,16 +255,7 @@ SelectionRange BodyHighlighter::liveSelection() const {
 }
 
 void BodyHighlighter::parse() {
-    m_root = AstNode();
-    m_parseFailed = false;
-    if (!document()) {
-        return;
-    }
-    try {
-        m_root = TextParser(m_mirror.text()).parse();
-    } catch (const ParseException&) {
-        m_parseFailed = true;
-    }
+    m_parsed.reset(document() ? m_mirror.text() : QString());
 }
 
 void BodyHighlighter::beforeChange(int position, int removed, int added) {
@@ -278,12 +268,17 @@ void BodyHighlighter::beforeChange(int position, int removed, int added) {
     m_applied.start = mapThroughChange(m_applied.start, position, removed, added);
     m_applied.end = mapThroughChange(m_applied.end, position, removed, added);
 
-    const bool failedBefore = m_parseFailed;
-    std::vector<AstNode> before = std::move(m_root.children);
-    parse();
-    const std::vector<AstNode>& after = m_root.children;
+    const bool failedBefore = m_parsed.failed();
+    // Only the part of the tree the change can have altered is parsed again (a text read
+    // whole, as when the field is given a new text, is parsed whole).
+    const ParsedBody::Change change =
+        m_mirror.readWhole() ? m_parsed.reset(m_mirror.text())
+                             : m_parsed.edit(m_mirror.text(), position, removed, added);
+    const std::vector<AstNode>& before = change.removed;
+    const std::span<const AstNode> after =
+        std::span<const AstNode>(m_parsed.root().children).subspan(change.first, change.added);
     m_extraFrom = m_extraTo = -1;
-    if (failedBefore != m_parseFailed) {
+    if (failedBefore != m_parsed.failed()) {
         // Everything changes between plain text and formatted text.
         m_extraFrom = 0;
         m_extraTo = document()->characterCount();
@@ -364,10 +359,10 @@ void BodyHighlighter::followSelection() {
         return;
     }
     m_applied = now;
-    if (m_parseFailed) {
+    if (m_parsed.failed()) {
         return;
     }
-    const std::vector<AstNode>& nodes = m_root.children;
+    const std::vector<AstNode>& nodes = m_parsed.root().children;
     std::vector<std::size_t> changed;
     for (qsizetype offset : {was.start, was.end, now.start, now.end}) {
         if (offset < 0) {
@@ -408,7 +403,7 @@ void BodyHighlighter::rehighlightRange(qsizetype from, qsizetype to) {
 
 std::pair<std::size_t, std::size_t> BodyHighlighter::nodesAround(qsizetype from,
                                                                  qsizetype to) const {
-    const std::vector<AstNode>& nodes = m_root.children;
+    const std::vector<AstNode>& nodes = m_parsed.root().children;
     // Nodes are in order and do not overlap: the first that ends at or after `from`...
     const auto first = std::partition_point(nodes.begin(), nodes.end(),
                                             [from](const AstNode& n) { return n.end < from; });
@@ -477,14 +472,14 @@ void BodyHighlighter::widthChanged() {
 void BodyHighlighter::formulaArrived(const FormulaRequest& request, const FormulaImage& image) {
     Q_UNUSED(image);
     m_requested.remove(request);
-    if (!document() || m_parseFailed) {
+    if (!document() || m_parsed.failed()) {
         return;
     }
     // A formula used throughout the body shows in many paragraphs at once: they are formatted
     // together.
     qsizetype from = -1;
     qsizetype to = -1;
-    for (const AstNode& node : m_root.children) {
+    for (const AstNode& node : m_parsed.root().children) {
         if (node.kind == AstNode::Kind::Latex && node.text == request.tex &&
             node.isBlock == request.display()) {
             from = from < 0 ? node.start : from;
@@ -509,7 +504,7 @@ void BodyHighlighter::highlightBlock(const QString& text) {
 
     const qsizetype blockStart = block.position();
     const qsizetype blockEnd = blockStart + text.size();
-    if (!m_parseFailed && blockEnd > blockStart) {
+    if (!m_parsed.failed() && blockEnd > blockStart) {
         const SelectionRange selection = liveSelection();
         const auto [first, last] = nodesAround(blockStart + 1, blockEnd - 1);
         // Formats [from, to) of the body, clipped to this paragraph.
@@ -520,7 +515,7 @@ void BodyHighlighter::highlightBlock(const QString& text) {
                 setFormat(int(from - blockStart), int(to - from), f);
             }
         };
-        const std::vector<AstNode>& nodes = m_root.children;
+        const std::vector<AstNode>& nodes = m_parsed.root().children;
         for (std::size_t i = first; i < last; ++i) {
             const AstNode& node = nodes[i];
             if (node.end <= blockStart || node.start >= blockEnd) {

@@ -5,6 +5,7 @@
 #include "formula/FormulaImage.h"
 #include "formula/FormulaRequest.h"
 #include "markup/AstNode.h"
+#include "markup/ParsedBody.h"
 #include "markup/RichText.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -30,11 +31,12 @@ class FormulaTypesetter;
 // picture's width and height (BodyFormulaOverlay draws the picture there), and shows its source
 // while the selection lies within it. A body the parser rejects is shown as plain text.
 //
-// The body is parsed once per change of its text (changes of formats only, which the document
-// reports the same way, are not parsed). Then only the edited paragraphs are
-// formatted again, plus those whose formatting the change altered elsewhere (a formula that
-// now spans other lines); a move of the cursor or selection formats only the paragraphs of the
-// spans whose marks or formula source appear or vanish.
+// Each change of the body's text parses again the part of the body it can have altered
+// (ParsedBody; changes of formats only, which the document reports the same way, are not
+// parsed). Then only the edited paragraphs are formatted again, plus those whose formatting the
+// change altered elsewhere (a formula that now spans other lines); a move of the cursor or
+// selection formats only the paragraphs of the spans whose marks or formula source appear or
+// vanish.
 //
 // QML: BodyHighlighter { textArea: area; accentColor: Theme.accent; textColor: area.color }
 class BodyHighlighter : public QSyntaxHighlighter {
@@ -147,8 +149,7 @@ private:
     DocumentTextMirror m_mirror;
     // The change being reported altered formats only.
     bool m_formatsOnly = false;
-    AstNode m_root;
-    bool m_parseFailed = false;
+    ParsedBody m_parsed;
     // The paragraphs to format again after the current change, beyond the edited ones.
     qsizetype m_extraFrom = -1;
     qsizetype m_extraTo = -1;

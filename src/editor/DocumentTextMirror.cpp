@@ -6,6 +6,7 @@
 void DocumentTextMirror::reset(QTextDocument* document) {
     m_document = document;
     m_text = document ? document->toPlainText() : QString();
+    m_readWhole = true;
 }
 
 QString DocumentTextMirror::plainText(const QTextDocument& document, int from, int length) {
@@ -43,6 +44,7 @@ bool DocumentTextMirror::follow(int position, int removed, int added) {
     const bool fits = position >= 0 && removed >= 0 && added >= 0 &&
                       position + removed <= m_text.size() &&
                       m_text.size() - removed + added == length;
+    m_readWhole = !fits;
     if (!fits) {
         // A change reported across the document's last separator (setting a whole new text
         // does that): read it all again.

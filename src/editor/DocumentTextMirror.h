@@ -17,6 +17,9 @@ public:
     // change of formats only, which documents report the same way).
     bool follow(int position, int removed, int added);
     const QString& text() const { return m_text; }
+    // The last change was not followed but read whole (a change reported across the
+    // document's end, as setting a whole new text is).
+    bool readWhole() const { return m_readWhole; }
 
     // The plain text of [from, from + length) of `document`.
     static QString plainText(const QTextDocument& document, int from, int length);
@@ -24,4 +27,5 @@ public:
 private:
     QPointer<QTextDocument> m_document;
     QString m_text;
+    bool m_readWhole = false;
 };

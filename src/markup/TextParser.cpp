@@ -2,6 +2,7 @@
 
 #include "markup/MarkupPatterns.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
@@ -65,12 +66,53 @@ AstNode TextParser::parse() {
     // Most bodies hold a top-level node every few dozen characters; reserving saves the
     // reallocations of a growing list.
     m_root.children.reserve(size_t(m_length / 32) + 4);
-    while (m_position < m_length) {
-        parseElement();
-    }
+    parseTopLevel(nullptr, nullptr);
     sealText(m_root);
     m_current = &m_root;
     return std::move(m_root);
+}
+
+AstNode TextParser::parse(std::vector<qsizetype>& reach) {
+    m_root.children.reserve(size_t(m_length / 32) + 4);
+    reach.clear();
+    reach.reserve(m_root.children.capacity());
+    parseTopLevel(&reach, nullptr);
+    sealText(m_root);
+    m_current = &m_root;
+    return std::move(m_root);
+}
+
+TextParser::Stretch TextParser::parseStretch(qsizetype from,
+                                             const std::function<bool(qsizetype)>& stopAt) {
+    m_position = from;
+    Stretch stretch;
+    parseTopLevel(&stretch.reach, &stopAt);
+    sealText(m_root);
+    m_current = &m_root;
+    stretch.nodes = std::move(m_root.children);
+    stretch.end = m_position;
+    return stretch;
+}
+
+// Each step adds a top-level node or makes the text node before it longer; what the step read
+// counts for that node.
+void TextParser::parseTopLevel(std::vector<qsizetype>* reach,
+                               const std::function<bool(qsizetype)>* stopAt) {
+    while (m_position < m_length) {
+        if (stopAt && (*stopAt)(m_position)) {
+            return;
+        }
+        const std::size_t count = m_root.children.size();
+        m_reach = m_position;
+        parseElement();
+        if (reach) {
+            if (m_root.children.size() > count) {
+                reach->push_back(m_reach);
+            } else {
+                reach->back() = std::max(reach->back(), m_reach);
+            }
+        }
+    }
 }
 
 // The first offset >= from where `scan` finds its mark, or the body's length when there is none.
@@ -195,6 +237,7 @@ bool TextParser::isList() {
         return false;
     }
     const qsizetype q = nextNonSpace(p);
+    touch(std::min(q + 1, m_length));
     if (q + 1 < m_length && m_data[q] == u'*' && m_data[q + 1] == u' ') {
         m_matchEnd = q + 2;
         return true;
@@ -206,11 +249,16 @@ bool TextParser::isList() {
 // least one character, and holds no line terminator; the content may not start or end with " ".
 bool TextParser::isBoldItalic() {
     const qsizetype p = m_position;
+    touch(std::min(p + 2, m_length));
     if (p + 2 >= m_length || m_data[p] != u'*' || m_data[p + 1] != u'*' || m_data[p + 2] != u'*') {
         return false;
     }
+    // Whether the span closes is known from the line alone: up to the closing marks, or to the
+    // line's end when they come later or never.
     const qsizetype close = nextTripleStar(p + 4);
-    if (close >= m_length || nextLineTerminator(p + 3) < close) {
+    const qsizetype lineEnd = nextLineTerminator(p + 3);
+    touch(std::min(close + 2, lineEnd));
+    if (close >= m_length || lineEnd < close) {
         return false;
     }
     if (m_data[p + 3] == u' ' || m_data[close - 1] == u' ') {
@@ -222,11 +270,14 @@ bool TextParser::isBoldItalic() {
 
 bool TextParser::isBold() {
     const qsizetype p = m_position;
+    touch(std::min(p + 1, m_length));
     if (p + 1 >= m_length || m_data[p] != u'*' || m_data[p + 1] != u'*') {
         return false;
     }
     const qsizetype close = nextDoubleStar(p + 3);
-    if (close >= m_length || nextLineTerminator(p + 2) < close) {
+    const qsizetype lineEnd = nextLineTerminator(p + 2);
+    touch(std::min(close + 1, lineEnd));
+    if (close >= m_length || lineEnd < close) {
         return false;
     }
     if (m_data[p + 2] == u' ' || m_data[close - 1] == u' ') {
@@ -243,7 +294,9 @@ bool TextParser::isItalic(qsizetype limit) {
         return false;
     }
     const qsizetype close = nextStar(p + 2);
-    if (close >= limit || nextLineTerminator(p + 1) < close) {
+    const qsizetype lineEnd = nextLineTerminator(p + 1);
+    touch(std::min(close, lineEnd));
+    if (close >= limit || lineEnd < close) {
         return false;
     }
     if (m_data[p + 1] == u' ' || m_data[close - 1] == u' ') {
@@ -255,11 +308,14 @@ bool TextParser::isItalic(qsizetype limit) {
 
 bool TextParser::isReference() {
     const qsizetype p = m_position;
+    touch(std::min(p + 1, m_length));
     if (p + 1 >= m_length || m_data[p] != u'[' || m_data[p + 1] != u'[') {
         return false;
     }
     const qsizetype close = nextReferenceClose(p + 2);
-    if (close >= m_length || nextLineTerminator(p + 2) < close) {
+    const qsizetype lineEnd = nextLineTerminator(p + 2);
+    touch(std::min(close + 1, lineEnd));
+    if (close >= m_length || lineEnd < close) {
         return false;
     }
     m_matchEnd = close + 2;
@@ -269,10 +325,13 @@ bool TextParser::isReference() {
 // Dot-all: a formula may span lines.
 bool TextParser::isLatex() {
     const qsizetype p = m_position;
+    touch(std::min(p + 1, m_length));
     if (p + 1 >= m_length || m_data[p] != u'$' || m_data[p + 1] != u'$') {
         return false;
     }
+    // Not line by line: an unclosed "$$" has read to the body's end.
     const qsizetype close = nextDoubleDollar(p + 2);
+    touch(std::min(close + 1, m_length));
     if (close >= m_length) {
         return false;
     }
@@ -334,6 +393,7 @@ void TextParser::sealText(AstNode& container) const {
 }
 
 void TextParser::consumeMark(qsizetype length, QStringView pattern) {
+    touch(std::min(m_position + length - 1, m_length));
     for (qsizetype i = 0; i < length; ++i) {
         if (m_position + i >= m_length || m_data[m_position + i] != u'*') {
             throw ParseException(pattern.toString(), remained());
@@ -360,6 +420,7 @@ void TextParser::parseText() {
     const qsizetype i = m_current == &m_root
                             ? findFirstOf(m_data, start + 1, m_length, u'*', u'[', u'$', u'\n')
                             : findFirstOf(m_data, start + 1, m_length, u'*', u'[', u'*', u'[');
+    touch(i);
     m_position = i;
     auto& siblings = m_current->children;
     if (!siblings.empty() && siblings.back().kind == AstNode::Kind::Text) {
@@ -382,6 +443,7 @@ void TextParser::parseLatex() {
     const qsizetype end = m_matchEnd;
     AstNode& node = addNode(AstNode::Kind::Latex, start, end);
     node.text = QString(m_data + start + 2, end - start - 4);
+    touch(end);
     node.isBlock = atLineStart && (end == m_length || m_data[end] == u'\n');
     m_position = end;
 }

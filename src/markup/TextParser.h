@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 // Parses a card body into its syntax tree (see AstNode). One parser per body and per call of
 // parse().
 //
@@ -26,6 +29,23 @@ public:
     // Parses the whole body. Throws ParseException when a reference that opens inside an
     // emphasis span runs past the span's closing marks and those marks are then missing.
     AstNode parse();
+
+    // The same, also giving for each top-level node how far the parse read while it stood at
+    // that node (from its start to the next node's): the highest offset whose character it
+    // looked at, the body's length when it looked for the body's end. Every node before the
+    // first one that read as far as an edit comes out the same after the edit.
+    AstNode parse(std::vector<qsizetype>& reach);
+
+    // Top-level nodes parsed from `from` on, `from` being where the parse of the whole body
+    // starts a top-level node that does not follow a text node. Before each top-level step
+    // the parse asks `stopAt` about the offset it stands at, and stops there if it holds; else
+    // it goes on to the end. Throws as parse() does.
+    struct Stretch {
+        std::vector<AstNode> nodes;
+        std::vector<qsizetype> reach;  // as parse() gives it
+        qsizetype end = 0;             // where the parse stopped
+    };
+    Stretch parseStretch(qsizetype from, const std::function<bool(qsizetype)>& stopAt);
 
     // The body from the current offset to its end.
     QString remained() const;
@@ -64,6 +84,15 @@ private:
     void parseLatex();
     void parseText();
 
+    // Parses top-level nodes until the end of the body or an offset where `stopAt` holds.
+    void parseTopLevel(std::vector<qsizetype>* reach, const std::function<bool(qsizetype)>* stopAt);
+    // The parse looked at the character at `at` (or, at the body's length, for its end).
+    void touch(qsizetype at) {
+        if (at > m_reach) {
+            m_reach = at;
+        }
+    }
+
     AstNode& addNode(AstNode::Kind kind, qsizetype start, qsizetype end);
     void consumeMark(qsizetype length, QStringView pattern);
     void sealText(AstNode& container) const;
@@ -73,6 +102,7 @@ private:
     qsizetype m_length;
     qsizetype m_position = 0;
     qsizetype m_matchEnd = 0;
+    qsizetype m_reach = 0;
     AstNode m_root;
     AstNode* m_current;
 

@@ -8,6 +8,7 @@
 #include "markup/AstNode.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace treetext {
 
