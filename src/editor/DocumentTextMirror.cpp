@@ -7,6 +7,9 @@ void DocumentTextMirror::reset(QTextDocument* document) {
     m_document = document;
     m_text = document ? document->toPlainText() : QString();
     m_readWhole = true;
+    for (QString& spare : m_spares) {
+        spare = QString();
+    }
 }
 
 QString DocumentTextMirror::plainText(const QTextDocument& document, int from, int length) {
@@ -56,6 +59,32 @@ bool DocumentTextMirror::follow(int position, int removed, int added) {
     if (removed == added && QStringView(m_text).mid(position, removed) == inserted) {
         return false;
     }
-    m_text.replace(position, removed, inserted);
+    replace(position, removed, inserted);
     return true;
+}
+
+void DocumentTextMirror::replace(qsizetype position, qsizetype removed, const QString& inserted) {
+    if (m_text.isDetached()) {
+        m_text.replace(position, removed, inserted);
+        return;
+    }
+    const qsizetype length = m_text.size() - removed + inserted.size();
+    QString next;
+    for (QString& spare : m_spares) {
+        if (spare.isDetached() && spare.capacity() >= length) {
+            next = std::move(spare);
+            next.resize(0);  // keeps the buffer
+            break;
+        }
+    }
+    if (next.capacity() < length) {
+        // Room to grow for a while before the buffer is too small.
+        next.reserve(length + length / 16 + 64);
+    }
+    next.append(QStringView(m_text).left(position));
+    next.append(inserted);
+    next.append(QStringView(m_text).mid(position + removed));
+    // The text before this change is kept as a spare, in the place of the oldest.
+    m_spares[0] = std::move(m_spares[1]);
+    m_spares[1] = std::exchange(m_text, std::move(next));
 }

@@ -319,6 +319,44 @@ private slots:
         }
     }
 
+    // The mirror follows the document while the texts it gave out are still held elsewhere (the
+    // editor keeps the last ones for its value and its undo step), and those stay as they were:
+    // each new text is written into a buffer of an older one that nobody holds any more.
+    void mirrorFollowsWhileItsTextsAreHeld() {
+        QTextDocument doc;
+        doc.documentLayout();
+        doc.setPlainText(QStringLiteral("a text to start from"));
+        DocumentTextMirror mirror;
+        mirror.reset(&doc);
+        connect(
+            &doc, &QTextDocument::contentsChange, this,
+            [&](int position, int removed, int added) { mirror.follow(position, removed, added); });
+        QList<QString> held;
+        QStringList values;  // what each held text read when it was taken, copied apart
+        QRandomGenerator random(11);
+        for (int round = 0; round < 300; ++round) {
+            QTextCursor cursor(&doc);
+            const int length = doc.characterCount() - 1;
+            cursor.setPosition(random.bounded(length + 1));
+            if (random.bounded(4) == 0 && cursor.position() < length) {
+                cursor.deleteChar();
+            } else {
+                cursor.insertText(QString(QChar(u'a' + random.bounded(26))));
+            }
+            QCOMPARE(mirror.text(), doc.toPlainText());
+            held.append(mirror.text());
+            values.append(QString(mirror.text().constData(), mirror.text().size()));
+            // The holders let go of all but the last few, as many as it happens.
+            while (held.size() > 1 + random.bounded(3)) {
+                held.removeFirst();
+                values.removeFirst();
+            }
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                QCOMPARE(held.at(i), values.at(i));
+            }
+        }
+    }
+
 private:
     std::unique_ptr<FormulaTypesetter> m_typesetter;
     std::unique_ptr<QTextDocument> m_doc;
