@@ -47,6 +47,24 @@ EditedCardController::~EditedCardController() {
     onClose();
 }
 
+MetaCard EditedCardController::metaCard() const {
+    MetaCard card = m_metaCard;
+    if (m_typedContent) {
+        card.content = *m_typedContent;
+    }
+    return card;
+}
+
+bool EditedCardController::hasContent() const {
+    return m_typedContent ? !m_typedContent->isEmpty() : m_metaCard.hasContent();
+}
+
+void EditedCardController::settleContent() {
+    if (m_typedContent) {
+        m_metaCard.content = *std::exchange(m_typedContent, std::nullopt);
+    }
+}
+
 QStringList EditedCardController::fromTitles() const {
     return m_metaCard.from.titles();
 }
@@ -136,7 +154,7 @@ void EditedCardController::onTitleChanged(const QString& title) {
 }
 
 void EditedCardController::onContentChanged(const QString& content) {
-    m_metaCard.content = content;
+    m_typedContent = content;
     notifyMetaCard();
 }
 
@@ -154,7 +172,7 @@ void EditedCardController::_saveToStorage(bool isAdd, const QString& editingTag)
     if (!editingTag.isEmpty() && !card.tags.contains(editingTag)) {
         card = card.copyWith(card.tags + QStringList{editingTag});
     }
-    m_pendingDraft = PendingDraft{std::move(card), isAdd};
+    m_pendingDraft = PendingDraft{std::move(card), isAdd, m_typedContent};
     if (!m_draftTimer.isActive()) {
         m_draftTimer.start();
     }
@@ -165,7 +183,10 @@ void EditedCardController::writeDraft() {
     if (!m_pendingDraft) {
         return;
     }
-    const PendingDraft draft = *std::exchange(m_pendingDraft, std::nullopt);
+    PendingDraft draft = *std::exchange(m_pendingDraft, std::nullopt);
+    if (draft.typedContent) {
+        draft.card.content = *draft.typedContent;
+    }
     try {
         m_repository.saveToStorage(draft.card, draft.isAdd);
     } catch (const std::exception& error) {
@@ -248,6 +269,7 @@ bool EditedCardController::saveToDatabase() {
         m_content->suggestionsManager()->closeSuggestionsOverlay();
     }
     // The card is settled on a copy: a save that fails leaves the card as the user left it.
+    settleContent();
     MetaCard card = m_metaCard;
 
     if (!m_editingTag.isEmpty()) {

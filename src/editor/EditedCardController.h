@@ -54,7 +54,8 @@ public:
     // Called 100 ms after each save (the cloud backup request).
     void setBackupRequest(std::function<void()> request) { m_backupRequest = std::move(request); }
 
-    const MetaCard& metaCard() const { return m_metaCard; }
+    // The card as it stands now, the body as last typed.
+    MetaCard metaCard() const;
     const EditScreenArguments& arguments() const { return m_arguments; }
     QString cardId() const { return m_metaCard.id; }
     QString title() const { return m_metaCard.title; }
@@ -69,8 +70,8 @@ public:
 
     bool isAdd() const { return !m_arguments.metaCard.has_value(); }
     bool isAddWithFrom() const { return isAdd() && !m_arguments.from.isEmpty(); }
-    bool focusOnTitle() const { return isAdd() && !m_metaCard.hasContent(); }
-    bool focusOnContent() const { return isAdd() && m_metaCard.hasContent(); }
+    bool focusOnTitle() const { return isAdd() && !hasContent(); }
+    bool focusOnContent() const { return isAdd() && hasContent(); }
     // The card has never been stored (the screen is titled "Add").
     bool isNewCard() const { return !m_metaCard.createdAt.has_value(); }
 
@@ -112,6 +113,9 @@ signals:
     void saveFailed(const QString& message);
 
 private:
+    bool hasContent() const;
+    // Puts the body as last typed into m_metaCard.
+    void settleContent();
     void notifyMetaCard();
     void emitMetaCardChanged();
     void loadFromStorage();
@@ -132,6 +136,10 @@ private:
     std::function<void()> m_backupRequest;
 
     MetaCard m_metaCard;
+    // The body as last typed, when it is newer than m_metaCard's: the card keeps its body as
+    // UTF-8, and a long body is converted when the card is needed (a draft, a save) rather than
+    // on every key.
+    std::optional<QString> m_typedContent;
     // The relations last announced, to tell relationsChanged apart from text changes.
     QStringList m_shownTags;
     QStringList m_shownFromIds;
@@ -149,6 +157,7 @@ private:
     struct PendingDraft {
         MetaCard card;
         bool isAdd = true;
+        std::optional<QString> typedContent;  // the body, when newer than the card's
     };
     std::optional<PendingDraft> m_pendingDraft;
     QTimer m_draftTimer;

@@ -44,8 +44,8 @@ QStringList FromCardsInputController::optionTitles() const {
 QList<MetaCard> FromCardsInputController::suggestions(const QString& text) const {
     QStringList excludeIds;
     if (m_card) {
-        excludeIds = m_card->metaCard().fromIds();
-        excludeIds.prepend(m_card->metaCard().id);
+        excludeIds = m_card->fromIds();
+        excludeIds.prepend(m_card->cardId());
     }
     return m_repository.listMetaCardsByFuzzyName(text, excludeIds);
 }
