@@ -153,7 +153,8 @@ TextFieldValue jumpToEndOfLine(const TextFieldValue& value) {
 }
 
 bool endsWithOpenReference(const TextFieldValue& value) {
-    const QString before = value.textBefore();
+    // A view: the text before the cursor of a long body is not copied on every key.
+    const QStringView before = QStringView(value.text).left(value.safeSelection().start());
     return before.endsWith(kOpenReference) || before.endsWith(kFullWidthOpenReference);
 }
 

@@ -48,13 +48,13 @@ void SuggestionsManager::closeSuggestionsWhenContentChangedIfPossible() {
     if (!value.selection.fits(value.text.size())) {
         return;
     }
-    const QString before = value.text.left(value.selection.extentOffset);
+    const QStringView before = QStringView(value.text).left(value.selection.extentOffset);
     const qsizetype open = before.lastIndexOf(EditText::kOpenReference);
-    if (open < 0 || QStringView(before).mid(open).contains(EditText::kCloseReference)) {
+    if (open < 0 || before.mid(open).contains(EditText::kCloseReference)) {
         closeSuggestionsOverlay();
         return;
     }
-    m_suggestions = m_fetch(before.mid(open + 2));
+    m_suggestions = m_fetch(before.mid(open + 2).toString());
     // A highlight past the end of a shorter list moves to its last entry.
     if (m_highlighted >= m_suggestions.size()) {
         setHighlighted(static_cast<int>(m_suggestions.size()) - 1);
