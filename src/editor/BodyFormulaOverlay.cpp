@@ -129,9 +129,23 @@ QVariantList BodyFormulaOverlay::formulaRects() {
     return out;
 }
 
+namespace {
+
+// The same pictures in the same places: nothing to draw again.
+bool drawnAlike(const QList<BodyFormulaOverlay::Placement>& a,
+                const QList<BodyFormulaOverlay::Placement>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const BodyFormulaOverlay::Placement& x, const BodyFormulaOverlay::Placement& y) {
+            return x.rect == y.rect && x.image.cacheKey() == y.image.cacheKey();
+        });
+}
+
+}  // namespace
+
 void BodyFormulaOverlay::place() {
     m_dirty = false;
-    m_placements.clear();
+    const QList<Placement> before = std::exchange(m_placements, {});
     QTextDocument* doc = m_highlighter ? m_highlighter->document() : nullptr;
     if (doc) {
         QAbstractTextDocumentLayout* layout = doc->documentLayout();
@@ -180,7 +194,11 @@ void BodyFormulaOverlay::place() {
             }
         }
     }
-    update();
+    // Typing moves the layout on every key, mostly without moving a picture on screen.
+    if (!drawnAlike(before, m_placements) || width() != m_drawnWidth) {
+        m_drawnWidth = width();
+        update();
+    }
     emit placed();
 }
 

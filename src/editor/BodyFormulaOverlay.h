@@ -77,6 +77,7 @@ private:
     QRectF m_visibleArea;
     QList<Placement> m_placements;
     bool m_dirty = true;
+    qreal m_drawnWidth = -1;                // the width the pictures were cut at when last drawn
     QHash<qint64, QSGTexture*> m_textures;  // by image cache key
     QList<QMetaObject::Connection> m_connections;
 };
