@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -93,6 +94,10 @@ void CardDetailDocument::build() {
     doc->clear();
     doc->setDocumentMargin(0);
     QTextCursor cursor(doc);
+    // One edit for the whole card: the text field lays the document out again after each edit,
+    // which made a long body cost a layout of everything inserted so far for each paragraph.
+    cursor.beginEditBlock();
+    const auto endEdit = qScopeGuard([&cursor] { cursor.endEditBlock(); });
     cursor.setBlockFormat(blockFormat());
 
     QTextCharFormat titleFormat;
