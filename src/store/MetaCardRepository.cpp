@@ -41,6 +41,16 @@ QList<MetaCard> shortCards(const QList<MetaCardTitleRow>& rows) {
     return cards;
 }
 
+// The tags of `rows` with their counts from `counts` (by tag id; 0 when absent).
+QList<Tag> tagsOf(const QList<TagRow>& rows, const QHash<QString, qint64>& counts) {
+    QList<Tag> tags;
+    tags.reserve(rows.size());
+    for (const TagRow& row : rows) {
+        tags.append(tagFromRow(row, counts.value(row.id, 0)));
+    }
+    return tags;
+}
+
 // Every tag's card count by tag id (tags without cards left out).
 QHash<QString, qint64> countsOfTags(MyDatabase& database) {
     QHash<QString, qint64> counts;
@@ -425,25 +435,13 @@ bool MetaCardRepository::hasDuplicatedTitle(const QString& title, const QString&
 Subscription MetaCardRepository::watchListTagWithCounts(std::function<void(QList<Tag>)> sink) {
     MyDatabase* database = &m_database;
     return m_tags.watchListTagRows([database, sink = std::move(sink)](QList<TagRow> rows) {
-        const QHash<QString, qint64> counts = countsOfTags(*database);
-        QList<Tag> tags;
-        tags.reserve(rows.size());
-        for (const TagRow& row : rows) {
-            tags.append(tagFromRow(row, counts.value(row.id, 0)));
-        }
-        sink(std::move(tags));
+        sink(tagsOf(rows, countsOfTags(*database)));
     });
 }
 
 Subscription MetaCardRepository::watchListTags(std::function<void(QList<Tag>)> sink) {
-    return m_tags.watchListTagRows([sink = std::move(sink)](QList<TagRow> rows) {
-        QList<Tag> tags;
-        tags.reserve(rows.size());
-        for (const TagRow& row : rows) {
-            tags.append(tagFromRow(row, 0));
-        }
-        sink(std::move(tags));
-    });
+    return m_tags.watchListTagRows(
+        [sink = std::move(sink)](QList<TagRow> rows) { sink(tagsOf(rows, {})); });
 }
 
 QHash<QString, qint64> MetaCardRepository::listTagMetaCardCounts() {
