@@ -338,13 +338,8 @@ double tagCountFloorSeconds(const QString& path, qint64& checksum) {
 }
 
 // Whether the tags tab shows what a fresh count of the store gives.
-bool tagsMatchTheStore(const TagsController& tags, MyDatabase& database) {
-    QHash<QString, qint64> fresh;
-    for (const TagCountRow& row : TagTables(database).listTagWithMetaCardCounts()) {
-        if (row.count > 0) {
-            fresh.insert(row.tagId, row.count);
-        }
-    }
+bool tagsMatchTheStore(const TagsController& tags, MetaCardRepository& repository) {
+    const QHash<QString, qint64> fresh = repository.listTagMetaCardCounts();
     qsizetype matching = 0;
     for (const ListedTag& listed : tags.listed()) {
         matching += fresh.value(listed.tag.id, -1) == listed.tag.count;
@@ -414,7 +409,7 @@ void tagsTab(qsizetype cards, qsizetype tagPool) {
             settle();
             for (int i = 0; i < 6; ++i) {
                 with.push_back(save());
-                matching = matching && tagsMatchTheStore(tags, database);
+                matching = matching && tagsMatchTheStore(tags, *repository);
             }
         }
         // What a read of the whole list costs the counts: one pass over every card's tags.
