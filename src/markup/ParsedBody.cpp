@@ -39,12 +39,16 @@ ParsedBody::Change ParsedBody::reset(const QString& text) {
     try {
         m_root = TextParser(text).parse(m_reach);
     } catch (const ParseException&) {
-        m_root = AstNode();
-        m_reach.clear();
-        m_failed = true;
+        fail();
     }
     change.added = m_root.children.size();
     return change;
+}
+
+void ParsedBody::fail() {
+    m_root = AstNode();
+    m_reach.clear();
+    m_failed = true;
 }
 
 ParsedBody::Change ParsedBody::edit(const QString& text, qsizetype position, qsizetype removed,
@@ -91,9 +95,7 @@ ParsedBody::Change ParsedBody::edit(const QString& text, qsizetype position, qsi
     } catch (const ParseException&) {
         Change change;
         change.removed = std::move(nodes);
-        m_root = AstNode();
-        m_reach.clear();
-        m_failed = true;
+        fail();
         return change;
     }
     std::size_t last = stretch.end < text.size() ? next : count;

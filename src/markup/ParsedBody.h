@@ -33,6 +33,9 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    // The parser rejected the body: an empty tree.
+    void fail();
+
     AstNode m_root;
     // For each top-level node, how far the parse read while at it (TextParser::parse).
     std::vector<qsizetype> m_reach;

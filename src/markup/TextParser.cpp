@@ -63,20 +63,22 @@ QString TextParser::remained() const {
 }
 
 AstNode TextParser::parse() {
-    // Most bodies hold a top-level node every few dozen characters; reserving saves the
-    // reallocations of a growing list.
-    m_root.children.reserve(size_t(m_length / 32) + 4);
-    parseTopLevel(nullptr, nullptr);
-    sealText(m_root);
-    m_current = &m_root;
-    return std::move(m_root);
+    return parseWhole(nullptr);
 }
 
 AstNode TextParser::parse(std::vector<qsizetype>& reach) {
+    return parseWhole(&reach);
+}
+
+AstNode TextParser::parseWhole(std::vector<qsizetype>* reach) {
+    // Most bodies hold a top-level node every few dozen characters; reserving saves the
+    // reallocations of a growing list.
     m_root.children.reserve(size_t(m_length / 32) + 4);
-    reach.clear();
-    reach.reserve(m_root.children.capacity());
-    parseTopLevel(&reach, nullptr);
+    if (reach) {
+        reach->clear();
+        reach->reserve(m_root.children.capacity());
+    }
+    parseTopLevel(reach, nullptr);
     sealText(m_root);
     m_current = &m_root;
     return std::move(m_root);

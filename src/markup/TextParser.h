@@ -84,6 +84,8 @@ private:
     void parseLatex();
     void parseText();
 
+    // The whole body, with `reach` when asked for.
+    AstNode parseWhole(std::vector<qsizetype>* reach);
     // Parses top-level nodes until the end of the body or an offset where `stopAt` holds.
     void parseTopLevel(std::vector<qsizetype>* reach, const std::function<bool(qsizetype)>* stopAt);
     // The parse looked at the character at `at` (or, at the body's length, for its end).
